@@ -33,8 +33,9 @@ Engine::Engine(std::uint64_t seed)
 }
 
 Engine::~Engine() {
-    EngineScope scope(*this);
-    unloading_ = true;
+    // Shutdown callbacks may ask for the current engine: that is this one until it is gone.
+    Engine* previous = t_current == this ? nullptr : t_current;
+    t_current = this;
     unloadScene(*active_);
     unloadScene(*persistent_);
     active_.reset();
@@ -43,6 +44,7 @@ Engine::~Engine() {
     routines_.clear();
     invokes_.clear();
     physics_.reset();
+    t_current = previous;
 }
 
 EngineScope::~EngineScope() { t_current = previous_; }

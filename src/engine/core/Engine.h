@@ -163,7 +163,6 @@ private:
     std::int64_t stepCounter_ = 0;
     std::int64_t endOfFrameCounter_ = 0;
     bool quitRequested_ = false;
-    bool unloading_ = false;
 
     friend struct Routine::promise_type;
 };

@@ -363,3 +363,18 @@ TEST(EngineMath, RoundToIntGoesHalfToEven) {
     const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.4f, 2}, {2.6f, 3}, {1234.5f, 1234}};
     for (auto [in, out] : cases) EXPECT_EQ(engine::roundToInt(in), out) << in;
 }
+
+TEST(EngineCurrent, EachThreadSeesItsOwnEngineAndNoneAfterItIsGone) {
+    {
+        Engine outer(1);
+        EXPECT_EQ(&Engine::current(), &outer);
+        {
+            Engine inner(2);
+            EXPECT_EQ(&Engine::current(), &outer);  // a second engine waits for its turn
+            engine::EngineScope scope(inner);
+            EXPECT_EQ(&Engine::current(), &inner);
+        }
+        EXPECT_EQ(&Engine::current(), &outer);
+    }
+    EXPECT_EQ(Engine::currentOrNull(), nullptr);
+}
