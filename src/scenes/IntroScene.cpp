@@ -31,6 +31,7 @@ void buildMenu(engine::Scene& scene) {
 void registerAll(engine::Engine& engine) {
     engine.registerScene(kIntro, buildIntro);
     engine.registerScene(kMenu, buildMenu);
+    engine.registerScene(kGame, buildGame);
 }
 
 }  // namespace scenes

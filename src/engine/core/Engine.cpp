@@ -44,6 +44,7 @@ Engine::~Engine() {
     routines_.clear();
     invokes_.clear();
     physics_.reset();
+    subsystems_.clear();
     t_current = previous;
 }
 

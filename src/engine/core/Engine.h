@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,15 @@ public:
     void refreshSubtree(GameObject& root);
     void refreshComponent(Component& c);
 
+    /// This engine's own T (input state, audio, screen size, ...), made with T(Engine&) on first
+    /// use and destroyed with the engine after its scenes, so components can use it to the end.
+    template <class T>
+    T& subsystem() {
+        std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
     /// Counters the engine keeps for tests and benchmarks.
     std::int64_t physicsSteps() const { return stepCounter_; }
 
@@ -163,6 +173,7 @@ private:
     std::int64_t stepCounter_ = 0;
     std::int64_t endOfFrameCounter_ = 0;
     bool quitRequested_ = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
 
     friend struct Routine::promise_type;
 };

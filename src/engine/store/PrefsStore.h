@@ -2,6 +2,7 @@
 // The persistent key-value preferences store: ints, floats and strings by key.
 // Reads always see the last value written; every write reaches the backend at once, one
 // statement per write, so a killed process loses at most the write in flight.
+// A store is used from one thread at a time (the game's main thread).
 #include <filesystem>
 #include <memory>
 #include <string>

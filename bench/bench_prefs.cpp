@@ -1,0 +1,164 @@
+// One preference write through the SQLite store as the calling thread sees it.
+//
+// A saved game writes a few ints and strings on every change, over about 200 keys. Three
+// patterns of 100,000 writes each: an unbroken run (the worst case for the log, which grows
+// until the run ends), dense bursts with pauses too short to checkpoint in, and bursts with
+// frame-sized pauses, where the log is checkpointed and restarted between bursts. Each reports
+// the median, p99, p99.9 and the slowest write, then what a flush costs.
+//
+// Usage: bench_prefs [folder]   (default: a fresh folder under the system temp folder)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/PrefsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWrites = 100'000;
+constexpr double kMedianTargetUs = 20;
+constexpr double kP99TargetUs = 200;
+constexpr double kMaxTargetUs = 2000;
+
+struct Key {
+    std::string name;
+    bool isString;
+};
+
+// About 200 keys shaped like a saved game's: squares, seats and the turn.
+std::vector<Key> savedGameKeys() {
+    std::vector<Key> keys;
+    for (int land = 0; land < 40; ++land) {
+        for (const char* field : {"owner", "houses", "mortgaged"}) {
+            keys.push_back({"saved_land" + std::to_string(land) + "_" + field, false});
+        }
+    }
+    for (int seat = 0; seat < 4; ++seat) {
+        for (const char* field : {"cash", "position", "jailTurns", "inJail", "bankrupt", "doubles", "hardness",
+                                  "colorIndex", "character", "getOutCards", "turns", "netWorth"}) {
+            keys.push_back({"saved_player" + std::to_string(seat) + "_" + field, false});
+        }
+        for (const char* field : {"name", "country", "lastAction"}) {
+            keys.push_back({"saved_player" + std::to_string(seat) + "_" + field, true});
+        }
+    }
+    for (int i = 0; i < 20; ++i) keys.push_back({"saved_turn_" + std::to_string(i), i % 4 == 0});
+    return keys;
+}
+
+struct Summary {
+    double medianUs, p99Us, p999Us, maxUs;
+    int over2ms;
+};
+
+Summary summarise(std::vector<std::int64_t> ns) {
+    std::sort(ns.begin(), ns.end());
+    auto at = [&](double q) {
+        return static_cast<double>(ns[static_cast<std::size_t>(q * static_cast<double>(ns.size() - 1))]) / 1000.0;
+    };
+    const auto slow = std::count_if(ns.begin(), ns.end(), [](std::int64_t t) { return t > 2'000'000; });
+    return {at(0.5), at(0.99), at(0.999), static_cast<double>(ns.back()) / 1000.0, static_cast<int>(slow)};
+}
+
+// Writes kWrites values in bursts of burstLength, pausing between bursts; times every write.
+std::vector<std::int64_t> run(engine::PrefsStore& store, const std::vector<Key>& keys, int burstLength,
+                              std::chrono::microseconds pause) {
+    std::vector<std::int64_t> ns;
+    ns.reserve(kWrites);
+    std::string text;
+    for (int i = 0; i < kWrites; ++i) {
+        if (burstLength > 0 && i > 0 && i % burstLength == 0) std::this_thread::sleep_for(pause);
+        const Key& key = keys[static_cast<std::size_t>(i) * 7 % keys.size()];  // 7 is prime to the key count
+        if (key.isString) text = "Player " + std::to_string(i) + " bought a house on the boardwalk";
+        const auto start = Clock::now();
+        if (key.isString) store.setString(key.name, text);
+        else store.setInt(key.name, i);
+        ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+    }
+    return ns;
+}
+
+bool meetsTargets(const Summary& s) {
+    return s.medianUs < kMedianTargetUs && s.p99Us < kP99TargetUs && s.maxUs < kMaxTargetUs;
+}
+
+void printRow(const char* name, const Summary& s) {
+    std::printf("%-28s %8d %10.1f %10.1f %10.1f %10.1f %6d  %s\n", name, kWrites, s.medianUs, s.p99Us, s.p999Us,
+                s.maxUs, s.over2ms, meetsTargets(s) ? "met" : "MISSED");
+}
+
+std::uintmax_t logSize(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file.string() + "-wal", ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool ownDir = argc < 2;
+    const fs::path dir = ownDir ? fs::temp_directory_path() / ("bench-prefs-" + std::to_string(getpid())) : fs::path(argv[1]);
+    const fs::path file = engine::prefsFile(dir);
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(file.string() + "-wal", ec);
+    fs::remove(file.string() + "-shm", ec);
+    const std::vector<Key> keys = savedGameKeys();
+
+    std::printf("preferences store: one write as the calling thread sees it (%zu keys, file %s)\n", keys.size(),
+                file.c_str());
+    std::printf("targets: median < %.0f us, p99 < %.0f us, max < %.0f us\n", kMedianTargetUs, kP99TargetUs,
+                kMaxTargetUs);
+    std::printf("%-28s %8s %10s %10s %10s %10s %6s  %s\n", "pattern", "writes", "median us", "p99 us", "p99.9 us",
+                "max us", ">2ms", "targets");
+    struct Pattern {
+        const char* name;
+        int burst;
+        std::chrono::microseconds pause;
+    };
+    const Pattern patterns[] = {
+        {"unbroken run", 0, std::chrono::microseconds(0)},
+        {"bursts of 50, 1 ms apart", 50, std::chrono::microseconds(1000)},
+        {"bursts of 200, 20 ms apart", 200, std::chrono::microseconds(20'000)},
+    };
+    std::vector<std::uintmax_t> logSizes;
+    for (const Pattern& p : patterns) {
+        auto store = engine::openSqliteStore(file);
+        const Summary s = summarise(run(*store, keys, p.burst, p.pause));
+        logSizes.push_back(logSize(file));
+        printRow(p.name, s);
+    }
+
+    // What a flush costs after a burst of a turn's writes (some writers flush at once).
+    std::vector<std::int64_t> flushNs;
+    {
+        auto store = engine::openSqliteStore(file);
+        for (int round = 0; round < 200; ++round) {
+            for (int i = 0; i < 20; ++i) store->setInt(keys[static_cast<std::size_t>(round * 20 + i) % keys.size()].name, i);
+            const auto start = Clock::now();
+            store->flush();
+            flushNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+        }
+    }
+    const Summary f = summarise(flushNs);
+    std::printf("\nflush after 20 writes (200 times): median %.2f ms, p99 %.2f ms, max %.2f ms\n", f.medianUs / 1000,
+                f.p99Us / 1000, f.maxUs / 1000);
+    std::printf("log file at the end of each pattern:");
+    for (std::size_t i = 0; i < logSizes.size(); ++i) {
+        std::printf("%s %.1f MB", i ? "," : "", static_cast<double>(logSizes[i]) / 1e6);
+    }
+    std::printf("\n");
+
+    if (ownDir) fs::remove_all(dir, ec);
+    return 0;
+}

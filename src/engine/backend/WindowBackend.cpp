@@ -1,0 +1,260 @@
+#include "engine/backend/WindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+namespace {
+// The pointer id of the mouse in Input; SDL's finger ids are other numbers.
+constexpr std::int64_t kMousePointer = -1000;
+}
+
+struct WindowBackend::Impl {
+    Engine* engine;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    AudioDevice audio;
+    bool sound = false;
+    bool videoInit = false;
+    bool textInputOn = false;
+    Uint64 lastFrame = 0;
+    Uint64 nextDue = 0;
+    bool mouseDown = false;
+
+    void updateScreen() {
+        int w = 0, h = 0, ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        SDL_GetWindowSize(window, &ww, &wh);
+        Screen& s = Screen::of(*engine);
+        s.width = std::max(1, w);
+        s.height = std::max(1, h);
+        s.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) s.dpi = ddpi;
+    }
+
+    // Window coordinates (points, top-left origin) to screen pixels (bottom-left origin).
+    glm::vec2 toScreen(int x, int y) const {
+        int w = 0, h = 0, ww = 1, wh = 1;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        SDL_GetWindowSize(window, &ww, &wh);
+        const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+        const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
+        return {static_cast<float>(x) * sx, static_cast<float>(h) - static_cast<float>(y) * sy};
+    }
+
+    glm::vec2 fingerToScreen(float x, float y) const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {x * static_cast<float>(w), (1.0f - y) * static_cast<float>(h)};
+    }
+
+    void setFullscreen(bool on) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        updateScreen();
+    }
+
+    void pumpEvents() {
+        Input& in = Input::of(*engine);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: engine->quit(); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_CLOSE) engine->quit();
+                    else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                    else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
+                        in.pointerCancel(kMousePointer);
+                        mouseDown = false;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+                        in.pointerDown(kMousePointer, toScreen(ev.button.x, ev.button.y));
+                        mouseDown = true;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        in.pointerUp(kMousePointer, toScreen(ev.button.x, ev.button.y));
+                        mouseDown = false;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
+                        in.pointerMove(kMousePointer, toScreen(ev.motion.x, ev.motion.y));
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    const float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                    in.scroll({dir * static_cast<float>(ev.wheel.x), dir * static_cast<float>(ev.wheel.y)});
+                    break;
+                }
+                case SDL_FINGERDOWN: in.pointerDown(ev.tfinger.fingerId, fingerToScreen(ev.tfinger.x, ev.tfinger.y)); break;
+                case SDL_FINGERMOTION: in.pointerMove(ev.tfinger.fingerId, fingerToScreen(ev.tfinger.x, ev.tfinger.y)); break;
+                case SDL_FINGERUP: in.pointerUp(ev.tfinger.fingerId, fingerToScreen(ev.tfinger.x, ev.tfinger.y)); break;
+                case SDL_KEYDOWN:
+                    if (ev.key.repeat == 0 && ev.key.keysym.sym == SDLK_F11) {
+                        setFullscreen(!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+                    } else if (ev.key.keysym.sym == SDLK_ESCAPE && ev.key.repeat == 0) {
+                        // With the keyboard open, Escape closes it, as the back key does on a phone.
+                        if (in.textEntry()) in.cancelText();
+                        else in.pressBackKey();
+                    } else if (in.textEntry()) {
+                        if (ev.key.keysym.sym == SDLK_BACKSPACE) in.eraseText();
+                        else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) in.submitText();
+                    }
+                    break;
+                case SDL_TEXTINPUT: in.typeText(ev.text.text); break;
+                default: break;
+            }
+        }
+    }
+
+    void syncTextInput() {
+        const bool want = Input::of(*engine).textEntry() != nullptr;
+        if (want != textInputOn) {
+            if (want) SDL_StartTextInput();
+            else SDL_StopTextInput();
+            textInputOn = want;
+        }
+    }
+};
+
+WindowBackend::WindowBackend(Engine& engine) : impl_(std::make_unique<Impl>()) { impl_->engine = &engine; }
+
+WindowBackend::~WindowBackend() { close(); }
+
+std::string WindowBackend::open(const WindowOptions& options) {
+    close();
+    Impl& i = *impl_;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches, not as a mouse too
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    i.videoInit = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    i.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, options.width), std::max(1, options.height), flags);
+    if (!i.window) {
+        std::string why = std::string("no display: cannot open a window: ") + SDL_GetError();
+        close();
+        return why;
+    }
+    i.gl = SDL_GL_CreateContext(i.window);
+    if (!i.gl) {
+        std::string why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        close();
+        return why;
+    }
+    SDL_GL_MakeCurrent(i.window, i.gl);
+    SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
+    std::string error;
+    i.renderer = Renderer::create(&error);
+    if (!i.renderer) {
+        close();
+        return "cannot draw in the window: " + error;
+    }
+    SDL_StopTextInput();
+    i.textInputOn = false;
+    i.updateScreen();
+    i.renderer->attach(*i.engine);
+    log::info("window: " + std::to_string(Screen::of(*i.engine).width) + "x" +
+              std::to_string(Screen::of(*i.engine).height) + " on " + i.renderer->glRenderer());
+    i.sound = options.sound;
+    if (i.sound) {
+        std::string why;
+        if (i.audio.open(&why)) log::info("audio: " + i.audio.driver());
+        else log::warning(why);
+    }
+    i.lastFrame = SDL_GetPerformanceCounter();
+    i.nextDue = 0;
+    return {};
+}
+
+bool WindowBackend::isOpen() const { return impl_->window != nullptr; }
+
+void WindowBackend::close() {
+    Impl& i = *impl_;
+    i.audio.close();
+    if (i.renderer) {
+        i.renderer->detach(*i.engine);
+        if (i.gl) SDL_GL_MakeCurrent(i.window, i.gl);
+        i.renderer.reset();
+    }
+    if (i.gl) SDL_GL_DeleteContext(i.gl);
+    i.gl = nullptr;
+    if (i.window) SDL_DestroyWindow(i.window);
+    i.window = nullptr;
+    if (i.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    i.videoInit = false;
+}
+
+void WindowBackend::runFrame() {
+    Impl& i = *impl_;
+    if (!i.window) return;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>(static_cast<double>(start - i.lastFrame) / static_cast<double>(freq));
+    i.lastFrame = start;
+
+    Engine& e = *i.engine;
+    e.onPlatformEvents = [&i] { i.pumpEvents(); };
+    SDL_GL_MakeCurrent(i.window, i.gl);
+    e.frame(dt);
+    i.renderer->present(e, 0);
+    SDL_GL_SwapWindow(i.window);
+    i.syncTextInput();
+    if (i.sound) i.audio.pump(Audio::of(e));
+
+    // Sleep until the next frame is due. Deadlines advance by whole frames so the rate holds
+    // on average; after a stall the schedule restarts instead of rushing to catch up.
+    const Uint64 step = freq / static_cast<Uint64>(std::max(1, e.time().targetFrameRate));
+    i.nextDue = i.nextDue ? i.nextDue + step : start + step;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now < i.nextDue) SDL_Delay(static_cast<Uint32>((i.nextDue - now) * 1000 / freq));
+    else if (now > i.nextDue + step) i.nextDue = now;
+}
+
+void WindowBackend::run() {
+    while (impl_->window && !impl_->engine->quitRequested()) runFrame();
+}
+
+void WindowBackend::setFullscreen(bool on) {
+    if (impl_->window) impl_->setFullscreen(on);
+}
+
+bool WindowBackend::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int WindowBackend::drawableWidth() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int WindowBackend::drawableHeight() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+}  // namespace engine

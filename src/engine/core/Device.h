@@ -1,0 +1,18 @@
+#pragma once
+// Facts about the device the program runs on.
+#include <string_view>
+
+namespace engine {
+
+/// The languages the device can report; every other language reads as Other.
+enum class SystemLanguage { English, Russian, Other };
+
+/// The user's interface language, from the first of LC_ALL, LC_MESSAGES and LANG that is set
+/// and not empty (the POSIX order). Read afresh on every call, so tests set those variables.
+SystemLanguage systemLanguage();
+
+/// The language of a POSIX locale name: "ru", "ru_RU.UTF-8" -> Russian; "", "C", "C.UTF-8",
+/// "POSIX", "en_US.UTF-8" -> English; any other language -> Other.
+SystemLanguage languageOfLocale(std::string_view locale);
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+
+Collider::~Collider() {
+    if (world_) world_->removeCollider(*this);
+}
+
+const std::string& Collider::tag() const { return gameObject().tag; }
+
+Rigidbody* Collider::attachedRigidbody() const { return world_ ? world_->attachedBody(*this) : nullptr; }
+
+void Collider::onEnable() { engine().physics().addCollider(*this); }
+
+void Collider::onDisable() {
+    if (world_) world_->removeCollider(*this);
+}
+
+}  // namespace engine

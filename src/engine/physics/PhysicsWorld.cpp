@@ -1,0 +1,908 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Broadphase groups. Static and kinematic pairs, trigger pairs and static triggers against
+// static solids never reach the narrow phase.
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
+constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskStatic = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupStatic | kGroupKinematic;
+constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
+
+// What a Bullet object's user pointer points at.
+constexpr int kKindBody = 1;
+constexpr int kKindCollider = 2;
+
+constexpr float kFriction = 0.6f;
+// Below these speeds for two seconds a body falls asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+// Solid colliders this close count as touching; once touching they stay so until Bullet drops
+// the contact, so a resting body does not flicker in and out of contact.
+constexpr float kTouchDistance = 0.005f;
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Bit-for-bit comparisons: a NaN setting (refused when built) must not look new every step.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(const glm::vec3& a, const glm::vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(const glm::quat& a, const glm::quat& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w);
+}
+bool same(const Collider::Shape& a, const Collider::Shape& b) {
+    return a.kind == b.kind && same(a.size, b.size) && same(a.radius, b.radius);
+}
+btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
+
+// The world scale of an object, as the shapes use it.
+glm::vec3 shapeScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+}  // namespace
+
+namespace detail {
+
+struct ColliderRecord {
+    Collider* comp = nullptr;
+    std::uint64_t id = 0;
+    BodyRecord* body = nullptr;  // null: static
+    // As built: the world picks up any difference before a step.
+    bool trigger = false;
+    Collider::Shape shape;
+    glm::vec3 center{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec3 pos{0.0f};                  // world (standalone) or in the body's frame (solid part)
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<const Transform*> chain;  // own transform and ancestors when attached
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCollisionObject> object;  // triggers and static solids have their own
+    bool warned = false;
+
+    bool standalone() const { return object != nullptr; }
+    glm::vec3 usedCenter() const { return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(center.z) ? center : glm::vec3(0.0f); }
+};
+
+// Kinematic bodies hand Bullet their target pose through this; Bullet derives their velocity.
+struct KinematicState : btMotionState {
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct BodyRecord {
+    Rigidbody* comp = nullptr;
+    std::uint64_t id = 0;
+    std::vector<ColliderRecord*> solids;  // the parts of the compound, in this order
+    std::unique_ptr<btCompoundShape> compound;
+    KinematicState motion;
+    std::unique_ptr<btRigidBody> body;
+    glm::vec3 pos{0.0f};  // the transform's pose as last pushed or written
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform written = btTransform::getIdentity();  // the body's pose behind pos/rot
+    bool kinematic = false;
+    bool inWorld = false;
+    bool dirty = true;  // shape, mass or settings to apply
+};
+
+}  // namespace detail
+
+using detail::BodyRecord;
+using detail::ColliderRecord;
+
+namespace {
+
+const BodyRecord* ownerBody(const btCollisionObject* o) {
+    if (o->getUserIndex() == kKindBody) return static_cast<const BodyRecord*>(o->getUserPointer());
+    if (o->getUserIndex() == kKindCollider) return static_cast<const ColliderRecord*>(o->getUserPointer())->body;
+    return nullptr;
+}
+
+// The collider behind a Bullet object and, for a body, the index of the compound's part.
+ColliderRecord* colliderOf(const btCollisionObject* o, int part) {
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColliderRecord*>(o->getUserPointer());
+    if (o->getUserIndex() != kKindBody) return nullptr;
+    const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+    const int n = static_cast<int>(b->solids.size());
+    if (part < 0 && n == 1) part = 0;
+    return part >= 0 && part < n ? b->solids[static_cast<size_t>(part)] : nullptr;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const BodyRecord* oa = ownerBody(static_cast<const btCollisionObject*>(a->m_clientObject));
+        const BodyRecord* ob = ownerBody(static_cast<const btCollisionObject*>(b->m_clientObject));
+        return !(oa && oa == ob);  // the parts of one body never meet
+    }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    std::uint32_t layerMask;
+    bool hitTriggers;
+    ColliderRecord* hit = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    RayCallback(std::uint32_t mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
+
+    bool accepts(const ColliderRecord& c) const {
+        if (c.trigger && !hitTriggers) return false;
+        if (c.comp->gameObject().isDestroyed()) return false;
+        if (layerMask == kAllLayers) return true;
+        const int layer = c.comp->gameObject().layer;
+        return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kKindCollider) return accepts(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        return o->getUserIndex() == kKindBody;  // its parts are checked one by one
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderRecord* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!c || !accepts(*c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        hit = c;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+struct Event {
+    EventKind kind;
+    std::uint64_t a, b;
+    float impulse;
+};
+
+}  // namespace
+
+// Bullet's default pools hold 4096 contacts and algorithms and cost more to clear than a whole
+// dice throw takes to simulate; past a small pool Bullet allocates as it goes.
+static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
+struct PhysicsWorld::Impl {
+    Engine* engine;
+    btDefaultCollisionConfiguration config{poolSizes()};
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    // Records in the order they entered: every pass over them runs in this order, so a run
+    // replays bit for bit.
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::unordered_map<std::uint64_t, ColliderRecord*> live;
+    std::uint64_t nextId = 1;
+    std::vector<PairKey> triggerPairs;   // trigger id, other id; sorted
+    std::vector<PairKey> touchingPairs;  // lower id, higher id; sorted
+    bool stepping = false;
+    bool boundsStale = false;  // awake objects moved since Bullet last updated their bounds
+
+    explicit Impl(Engine& e) : engine(&e) {
+        world.setGravity(bt(gravity));
+        world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Objects moved by code find their new pairs once, in the step, not at every move.
+        broadphase.m_deferedcollide = true;
+    }
+
+    ~Impl() {
+        for (auto& c : colliders)
+            if (c->object) world.removeCollisionObject(c->object.get());
+        for (auto& b : bodies)
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+    }
+
+    // ---------------------------------------------------------------- attachment
+
+    // The nearest running body on the collider's object or an ancestor; fills the chain walked.
+    static BodyRecord* findBody(const Collider& c, std::vector<const Transform*>& chain) {
+        chain.clear();
+        BodyRecord* found = nullptr;
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            chain.push_back(t);
+            if (found) continue;
+            for (const auto& comp : t->gameObject().components()) {
+                const auto* rb = dynamic_cast<const Rigidbody*>(comp.get());
+                if (rb && rb->record_) {
+                    found = rb->record_;
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    static bool chainUnchanged(const ColliderRecord& c) {
+        const Transform* t = &c.comp->transform();
+        for (const Transform* expected : c.chain) {
+            if (t != expected) return false;
+            t = t->parent();
+        }
+        return t == nullptr;
+    }
+
+    // Wakes the bodies touching o, before o moves or goes (they would hang in the air).
+    void wakeTouching(const btCollisionObject* o) {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+            if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+
+    void warnOnce(ColliderRecord& c, const std::string& what) {
+        if (c.warned) return;
+        c.warned = true;
+        log::warning("collider of " + c.comp->name() + ": " + what);
+    }
+
+    std::unique_ptr<btCollisionShape> makeShape(ColliderRecord& c) {
+        const Collider::Shape& s = c.shape;
+        std::unique_ptr<btCollisionShape> shape;
+        if (s.kind == Collider::Shape::Kind::Sphere) {
+            float r = s.radius * std::max(c.scale.x, std::max(c.scale.y, c.scale.z));
+            if (!(std::isfinite(r) && r > 0)) {
+                warnOnce(c, "sphere radius must be above 0; using a tiny sphere");
+                r = kMinExtent;
+            }
+            shape = std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+        } else {
+            glm::vec3 h = 0.5f * glm::abs(s.size) * c.scale;
+            if (!finite(h) || !(s.size.x > 0 && s.size.y > 0 && s.size.z > 0)) {
+                warnOnce(c, "box size must be above 0 on every axis; using a tiny box there");
+                for (int i = 0; i < 3; ++i)
+                    if (!std::isfinite(h[i])) h[i] = kMinExtent;
+            }
+            shape = std::make_unique<btBoxShape>(bt(glm::max(h, glm::vec3(kMinExtent))));
+        }
+        shape->setUserPointer(&c);
+        return shape;
+    }
+
+    // Reads the collider's settings and places, as the next build will use them.
+    void readSettings(ColliderRecord& c) {
+        const Collider& comp = *c.comp;
+        c.trigger = comp.isTrigger;
+        c.shape = comp.shape();
+        c.center = comp.center;
+        if (!finite(c.center)) warnOnce(c, "center is not a finite point; using the object's origin");
+        c.scale = shapeScale(comp.transform());
+    }
+
+    void worldPose(const ColliderRecord& c, glm::vec3& p, glm::quat& q) const {
+        const Transform& t = c.comp->transform();
+        const glm::vec3 center = c.usedCenter();
+        p = same(center, glm::vec3(0.0f)) ? t.position() : t.transformPoint(center);
+        q = t.rotation();
+    }
+
+    // The place of a solid part in its body's frame, from the local transforms between the two
+    // (not from world poses, which move every step and would round differently each time).
+    void partPose(const ColliderRecord& c, glm::vec3& p, glm::quat& q) const {
+        const Transform* t = &c.comp->transform();
+        const Transform* top = &c.body->comp->transform();
+        glm::mat4 m(1.0f);
+        q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        for (; t && t != top; t = t->parent()) {
+            m = t->localMatrix() * m;
+            q = t->localRotation * q;
+        }
+        m = glm::scale(glm::mat4(1.0f), top->lossyScale()) * m;
+        p = glm::vec3(m * glm::vec4(c.usedCenter(), 1.0f));
+        q = glm::normalize(q);
+    }
+
+    // Builds the collider's Bullet side: a part of its body, or an object of its own.
+    void attach(ColliderRecord& c) {
+        readSettings(c);
+        c.body = findBody(*c.comp, c.chain);
+        c.btShape = makeShape(c);
+        if (c.body && !c.trigger) {
+            partPose(c, c.pos, c.rot);
+            auto& parts = c.body->solids;
+            parts.push_back(&c);
+            // Parts in the order their colliders entered, whatever order they attached in.
+            std::stable_sort(parts.begin(), parts.end(), [](auto* x, auto* y) { return x->id < y->id; });
+            c.body->dirty = true;
+            return;
+        }
+        worldPose(c, c.pos, c.rot);
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.btShape.get());
+        c.object->setWorldTransform(pose(c.pos, c.rot));
+        c.object->setUserPointer(&c);
+        c.object->setUserIndex(kKindCollider);
+        c.object->setFriction(kFriction);
+        if (c.trigger) {
+            c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // Always awake, so a sleeping body on a trigger keeps reporting.
+            c.object->forceActivationState(DISABLE_DEACTIVATION);
+            world.addCollisionObject(c.object.get(), kGroupTrigger, c.body ? kMaskBodyTrigger : kMaskStaticTrigger);
+        } else {
+            c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            c.object->forceActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
+        }
+    }
+
+    void detach(ColliderRecord& c) {
+        if (c.object) {
+            wakeTouching(c.object.get());
+            world.removeCollisionObject(c.object.get());
+            c.object.reset();
+        } else if (c.body) {
+            auto& parts = c.body->solids;
+            parts.erase(std::remove(parts.begin(), parts.end(), &c), parts.end());
+            // The compound still points at this shape: rebuild it before the shape goes.
+            c.body->dirty = true;
+            rebuild(*c.body);
+        }
+        c.body = nullptr;
+        c.btShape.reset();
+    }
+
+    void reattach(ColliderRecord& c) {
+        detach(c);
+        attach(c);
+    }
+
+    // ---------------------------------------------------------------- bodies
+
+    btVector3 inertiaOf(const BodyRecord& b, float mass) const {
+        if (b.solids.empty()) return btVector3(0.1f, 0.1f, 0.1f) * mass;  // a ball of radius 0.5
+        std::vector<float> volumes;
+        float total = 0;
+        for (const ColliderRecord* c : b.solids) {
+            float v;
+            if (c->shape.kind == Collider::Shape::Kind::Sphere) {
+                const float r = static_cast<const btSphereShape*>(c->btShape.get())->getRadius();
+                v = 4.18879f * r * r * r;
+            } else {
+                const btVector3 h = static_cast<const btBoxShape*>(c->btShape.get())->getHalfExtentsWithMargin();
+                v = 8.0f * h.x() * h.y() * h.z();
+            }
+            volumes.push_back(v);
+            total += v;
+        }
+        glm::mat3 inertia(0.0f);
+        for (size_t i = 0; i < b.solids.size(); ++i) {
+            const ColliderRecord& c = *b.solids[i];
+            const float m = total > 0 ? mass * volumes[i] / total : mass / static_cast<float>(b.solids.size());
+            glm::vec3 diag;
+            if (c.shape.kind == Collider::Shape::Kind::Sphere) {
+                const float r = static_cast<const btSphereShape*>(c.btShape.get())->getRadius();
+                diag = glm::vec3(0.4f * m * r * r);
+            } else {
+                const glm::vec3 e = 2.0f * gl(static_cast<const btBoxShape*>(c.btShape.get())->getHalfExtentsWithMargin());
+                diag = m / 12.0f * glm::vec3(e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y);
+            }
+            const glm::mat3 r = glm::mat3_cast(c.rot);
+            glm::mat3 local = r * glm::mat3(diag.x, 0, 0, 0, diag.y, 0, 0, 0, diag.z) * glm::transpose(r);
+            const glm::vec3 d = c.pos;
+            local += m * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
+            inertia += local;
+        }
+        // Bullet keeps a diagonal inertia in the body's frame; the cross terms of an off-centre
+        // or tilted part are dropped.
+        return btVector3(std::max(inertia[0][0], 1e-6f), std::max(inertia[1][1], 1e-6f), std::max(inertia[2][2], 1e-6f));
+    }
+
+    void applyGravity(BodyRecord& b) {
+        const bool on = b.comp->useGravity_ && !b.kinematic;
+        b.body->setGravity(on ? bt(gravity) : btVector3(0, 0, 0));
+    }
+
+    // Applies the body's shape, mass and settings; the body leaves and re-enters the world so
+    // Bullet drops whatever it cached about the old shape.
+    void rebuild(BodyRecord& b) {
+        if (!b.dirty) return;
+        b.dirty = false;
+        btVector3 v(0, 0, 0), w(0, 0, 0);
+        if (b.inWorld) {
+            v = b.body->getLinearVelocity();
+            w = b.body->getAngularVelocity();
+            wakeTouching(b.body.get());
+            world.removeRigidBody(b.body.get());
+            b.inWorld = false;
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        for (ColliderRecord* c : b.solids) compound->addChildShape(pose(c->pos, c->rot), c->btShape.get());
+        Rigidbody& rb = *b.comp;
+        b.kinematic = rb.isKinematic_;
+        const float mass = b.kinematic ? 0.0f : rb.mass_;
+        const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : inertiaOf(b, mass);
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+            info.m_friction = kFriction;
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(&b);
+            b.body->setUserIndex(kKindBody);
+            b.body->setWorldTransform(pose(b.pos, b.rot));
+            b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+            b.written = b.body->getWorldTransform();
+        } else {
+            b.body->setCollisionShape(compound.get());
+            b.body->setMassProps(mass, inertia);
+        }
+        b.compound = std::move(compound);
+        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.body->setDamping(1.0f - std::exp(-rb.drag_), 1.0f - std::exp(-rb.angularDrag_));
+        b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        if (b.kinematic) {
+            b.body->setCollisionFlags((b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                                      ~btCollisionObject::CF_STATIC_OBJECT);
+            b.motion.target = b.body->getWorldTransform();
+            b.body->setMotionState(&b.motion);
+            b.body->forceActivationState(DISABLE_DEACTIVATION);
+            v = w = btVector3(0, 0, 0);
+        } else {
+            b.body->setCollisionFlags(b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                                       btCollisionObject::CF_STATIC_OBJECT));
+            b.body->setMotionState(nullptr);
+            b.body->forceActivationState(ACTIVE_TAG);
+            b.body->setDeactivationTime(0);
+        }
+        b.body->updateInertiaTensor();
+        applyGravity(b);
+        world.addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
+                           b.kinematic ? kMaskKinematic : kMaskDynamic);
+        b.body->setLinearVelocity(v);
+        b.body->setAngularVelocity(w);
+        b.inWorld = true;
+    }
+
+    // The colliders whose nearest body may have changed because body b came or went.
+    void reattachAround(const Transform& bodyTransform) {
+        for (auto& c : colliders)
+            if (std::find(c->chain.begin(), c->chain.end(), &bodyTransform) != c->chain.end()) reattach(*c);
+    }
+
+    // ---------------------------------------------------------------- keeping in step
+
+    // Picks up what code changed since the last step: colliders moved, resized, re-parented or
+    // switched to or from trigger; bodies teleported or re-configured.
+    void prepare() {
+        for (auto& cp : colliders) {
+            ColliderRecord& c = *cp;
+            const Collider& comp = *c.comp;
+            if (comp.isTrigger != c.trigger || !chainUnchanged(c) || !same(comp.shape(), c.shape) ||
+                !same(comp.center, c.center) || !same(shapeScale(comp.transform()), c.scale)) {
+                reattach(c);
+                continue;
+            }
+            glm::vec3 p;
+            glm::quat q;
+            if (c.standalone()) {
+                worldPose(c, p, q);
+                if (!same(p, c.pos) || !same(q, c.rot)) {
+                    c.pos = p;
+                    c.rot = q;
+                    c.object->setWorldTransform(pose(p, q));
+                    if (c.trigger) {
+                        boundsStale = true;  // triggers are always awake: the step updates them
+                    } else {
+                        wakeTouching(c.object.get());
+                        world.updateSingleAabb(c.object.get());
+                    }
+                }
+            } else {
+                partPose(c, p, q);
+                if (!same(p, c.pos) || !same(q, c.rot)) {
+                    c.pos = p;
+                    c.rot = q;
+                    c.body->dirty = true;
+                }
+            }
+        }
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            rebuild(b);
+            const Transform& t = b.comp->transform();
+            const glm::vec3 p = t.position();
+            const glm::quat q = t.rotation();
+            if (same(p, b.pos) && same(q, b.rot)) continue;
+            b.pos = p;
+            b.rot = q;
+            const btTransform target = pose(p, q);
+            b.written = target;
+            if (b.kinematic) {
+                // It moves there during the step, with the velocity that takes, pushing others.
+                b.motion.target = target;
+                b.body->setWorldTransform(target);
+            } else {
+                b.body->setWorldTransform(target);
+                b.body->setInterpolationWorldTransform(target);
+                b.body->updateInertiaTensor();
+                b.body->activate(true);
+            }
+            boundsStale = true;  // awake now, so the step or the next ray cast updates it
+        }
+    }
+
+    static void clampSpin(btRigidBody& body, float maxSpin) {
+        const btVector3 w = body.getAngularVelocity();
+        const float len = w.length();
+        if (len > maxSpin) body.setAngularVelocity(w * (maxSpin / len));
+    }
+
+    void applyPending(float dt) {
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            Rigidbody& rb = *b.comp;
+            if (!b.kinematic) {
+                btRigidBody& body = *b.body;
+                const glm::vec3 dv = rb.pendingAcceleration_ * dt;
+                const glm::vec3 dw = rb.pendingAngularAcceleration_ * dt;
+                const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
+                if (!same(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
+                if (!same(dw, glm::vec3(0.0f)) || !angular.isZero())
+                    body.setAngularVelocity(body.getAngularVelocity() + bt(dw) + body.getInvInertiaTensorWorld() * angular);
+                clampSpin(body, rb.maxAngularVelocity_);
+            }
+            rb.pendingAcceleration_ = rb.pendingAngularAcceleration_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ =
+                glm::vec3(0.0f);
+        }
+    }
+
+    void writeBack() {
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            if (b.kinematic) continue;
+            clampSpin(*b.body, b.comp->maxAngularVelocity_);
+            const btTransform& now = b.body->getWorldTransform();
+            if (now.getOrigin() == b.written.getOrigin() && now.getBasis() == b.written.getBasis()) continue;
+            b.written = now;
+            Transform& t = b.comp->transform();
+            t.setPosition(gl(now.getOrigin()));
+            t.setRotation(gl(now.getRotation()));
+            b.pos = t.position();
+            b.rot = t.rotation();
+        }
+        boundsStale = true;
+    }
+
+    // ---------------------------------------------------------------- contacts
+
+    void collect(std::vector<Event>& events) {
+        std::vector<PairKey> triggers;
+        std::vector<std::pair<PairKey, float>> touching;
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int points = m->getNumContacts();
+            for (int k = 0; k < points; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
+                ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
+                if (!a || !b || a == b || (a->trigger && b->trigger)) continue;
+                if (a->trigger || b->trigger) {
+                    if (pt.getDistance() > 0) continue;
+                    if (b->trigger) std::swap(a, b);
+                    triggers.push_back({a->id, b->id});
+                    continue;
+                }
+                const PairKey key = std::minmax(a->id, b->id);
+                const bool wasTouching = std::binary_search(touchingPairs.begin(), touchingPairs.end(), key);
+                if (pt.getDistance() <= kTouchDistance || wasTouching) touching.push_back({key, pt.getAppliedImpulse()});
+            }
+        }
+        std::sort(triggers.begin(), triggers.end());
+        triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+        std::sort(touching.begin(), touching.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+
+        for (const PairKey& p : triggerPairs)
+            if (!std::binary_search(triggers.begin(), triggers.end(), p)) events.push_back({EventKind::TriggerExit, p.first, p.second, 0});
+        for (const PairKey& p : triggers)
+            if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), p))
+                events.push_back({EventKind::TriggerEnter, p.first, p.second, 0});
+        for (const PairKey& p : triggers)
+            if (std::binary_search(triggerPairs.begin(), triggerPairs.end(), p))
+                events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
+        triggerPairs = std::move(triggers);
+
+        std::vector<PairKey> now;
+        for (size_t i = 0; i < touching.size();) {
+            const PairKey key = touching[i].first;
+            float impulse = 0;
+            for (; i < touching.size() && touching[i].first == key; ++i) impulse += touching[i].second;
+            now.push_back(key);
+            if (!std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
+                events.push_back({EventKind::CollisionEnter, key.first, key.second, impulse});
+        }
+        touchingPairs = std::move(now);
+    }
+
+    // A collider still in the world whose object is not destroyed (destruction is deferred to
+    // the end of the frame, but a destroyed object is out of reach at once).
+    Collider* liveCollider(std::uint64_t id) const {
+        auto it = live.find(id);
+        if (it == live.end() || it->second->comp->gameObject().isDestroyed()) return nullptr;
+        return it->second->comp;
+    }
+
+    // Calls the components of self's object with other as the argument, as long as both stay.
+    void deliverTo(std::uint64_t self, std::uint64_t other, EventKind kind, float impulse) {
+        Collider* me = liveCollider(self);
+        if (!me || !liveCollider(other)) return;
+        std::vector<Component*> list;  // a handler may add components
+        for (const auto& comp : me->gameObject().components()) list.push_back(comp.get());
+        for (Component* c : list) {
+            Collider* them = liveCollider(other);
+            // A collider that left the world took its object's components out of reach too.
+            if (!liveCollider(self) || !them) return;
+            if (!c->isActiveAndEnabled()) continue;
+            switch (kind) {
+                case EventKind::TriggerEnter: c->onTriggerEnter(*them); break;
+                case EventKind::TriggerStay: c->onTriggerStay(*them); break;
+                case EventKind::TriggerExit: c->onTriggerExit(*them); break;
+                case EventKind::CollisionEnter: c->onCollisionEnter(*them, impulse); break;
+            }
+        }
+    }
+
+    void deliver(const std::vector<Event>& events) {
+        for (const Event& e : events) {
+            deliverTo(e.a, e.b, e.kind, e.impulse);
+            deliverTo(e.b, e.a, e.kind, e.impulse);
+        }
+    }
+};
+
+// ---------------------------------------------------------------- the world
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components still in the world (none when the engine tears down in order) forget it.
+    for (auto& c : impl_->colliders) {
+        c->comp->world_ = nullptr;
+        c->comp->record_ = nullptr;
+    }
+    for (auto& b : impl_->bodies) {
+        b->comp->world_ = nullptr;
+        b->comp->record_ = nullptr;
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& w = *impl_;
+    if (w.stepping) {
+        log::error("physics: step called from inside a physics step, ignored");
+        return;
+    }
+    if (!(std::isfinite(dt) && dt > 0)) return;
+    w.stepping = true;
+    w.prepare();
+    w.applyPending(dt);
+    // Exactly one internal step of dt: no accumulator, no interpolation, nothing from the clock.
+    w.world.stepSimulation(dt, 0);
+    w.writeBack();
+    std::vector<Event> events;
+    w.collect(events);
+    w.stepping = false;
+    w.deliver(events);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers) {
+    const float len = glm::length(direction);
+    if (!finite(origin) || !std::isfinite(len) || len == 0 || std::isnan(maxDistance)) {
+        log::error("physics: ray cast with a bad origin, direction or length, ignored");
+        return std::nullopt;
+    }
+    if (maxDistance <= 0) return std::nullopt;
+    Impl& w = *impl_;
+    if (!w.stepping) w.prepare();
+    if (w.boundsStale) {
+        // Bullet updates the bounds of awake objects at the start of a step, not after it.
+        w.world.updateAabbs();
+        w.boundsStale = false;
+    }
+    const glm::vec3 dir = direction / len;
+    float length = maxDistance;
+    if (!std::isfinite(length)) {
+        // An endless ray ends just past the far side of everything in the world, so the hit
+        // fraction keeps its precision.
+        btVector3 lo, hi;
+        w.broadphase.getBroadphaseAabb(lo, hi);
+        const glm::vec3 mid = 0.5f * gl(lo + hi);
+        length = glm::length(origin - mid) + 0.5f * glm::length(gl(hi - lo)) + 1.0f;
+        if (!std::isfinite(length)) return std::nullopt;
+    }
+    RayCallback cb(layerMask, hitTriggers);
+    const btVector3 from = bt(origin), to = bt(origin + dir * length);
+    w.world.rayTest(from, to, cb);
+    if (!cb.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = cb.hit->comp;
+    hit.object = &cb.hit->comp->gameObject();
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    const float nl = cb.normal.length();
+    hit.normal = nl > 0 ? gl(cb.normal / nl) : -dir;
+    return hit;
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    if (!finite(g)) {
+        log::error("physics: gravity is not a finite vector, ignored");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies) {
+        impl_->applyGravity(*b);
+        b->body->activate(true);
+    }
+}
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    if (rb.world_) return;
+    Impl& w = *impl_;
+    auto rec = std::make_unique<BodyRecord>();
+    BodyRecord& b = *rec;
+    b.comp = &rb;
+    b.id = w.nextId++;
+    b.pos = rb.transform().position();
+    b.rot = rb.transform().rotation();
+    rb.world_ = this;
+    rb.record_ = &b;
+    w.bodies.push_back(std::move(rec));
+    w.rebuild(b);
+    b.body->setLinearVelocity(bt(rb.velocity_));
+    b.body->setAngularVelocity(bt(rb.angularVelocity_));
+    // Colliders below it that belonged to a body further up, or to none, are its parts now.
+    w.reattachAround(rb.transform());
+    for (auto& other : w.bodies) w.rebuild(*other);
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    if (rb.world_ != this) return;
+    Impl& w = *impl_;
+    BodyRecord* b = rb.record_;
+    rb.velocity_ = gl(b->body->getLinearVelocity());
+    rb.angularVelocity_ = gl(b->body->getAngularVelocity());
+    rb.pendingAcceleration_ = rb.pendingAngularAcceleration_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ = glm::vec3(0.0f);
+    rb.world_ = nullptr;
+    rb.record_ = nullptr;
+    // Its colliders move to the next body up, or become static.
+    std::vector<ColliderRecord*> own;
+    for (auto& c : w.colliders)
+        if (c->body == b) own.push_back(c.get());
+    for (ColliderRecord* c : own) w.detach(*c);
+    if (b->inWorld) {
+        w.wakeTouching(b->body.get());
+        w.world.removeRigidBody(b->body.get());
+    }
+    auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [&](const auto& p) { return p.get() == b; });
+    std::unique_ptr<BodyRecord> dead = std::move(*it);
+    w.bodies.erase(it);
+    for (ColliderRecord* c : own) w.attach(*c);
+    for (auto& other : w.bodies) w.rebuild(*other);
+}
+
+void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
+    if (rb.world_ != this) return;
+    rb.record_->dirty = true;
+    impl_->rebuild(*rb.record_);
+    rb.record_->body->activate(true);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.world_) return;
+    Impl& w = *impl_;
+    auto rec = std::make_unique<ColliderRecord>();
+    ColliderRecord& r = *rec;
+    r.comp = &c;
+    r.id = w.nextId++;
+    c.world_ = this;
+    c.record_ = &r;
+    w.colliders.push_back(std::move(rec));
+    w.live[r.id] = &r;
+    w.attach(r);
+    if (r.body) w.rebuild(*r.body);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    if (c.world_ != this) return;
+    Impl& w = *impl_;
+    ColliderRecord* r = c.record_;
+    c.world_ = nullptr;
+    c.record_ = nullptr;
+    w.detach(*r);
+    w.live.erase(r->id);
+    auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [&](const auto& p) { return p.get() == r; });
+    w.colliders.erase(it);
+}
+
+glm::vec3 PhysicsWorld::velocity(const Rigidbody& rb) const { return gl(rb.record_->body->getLinearVelocity()); }
+
+void PhysicsWorld::setVelocity(Rigidbody& rb, const glm::vec3& v) {
+    btRigidBody& body = *rb.record_->body;
+    body.setLinearVelocity(bt(v));
+    body.activate(true);
+}
+
+glm::vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const { return gl(rb.record_->body->getAngularVelocity()); }
+
+void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
+    btRigidBody& body = *rb.record_->body;
+    body.setAngularVelocity(bt(w));
+    Impl::clampSpin(body, rb.maxAngularVelocity_);
+    body.activate(true);
+}
+
+glm::vec3 PhysicsWorld::angularVelocityChange(Rigidbody& rb, const glm::vec3& torqueImpulse) {
+    if (!impl_->stepping) impl_->prepare();  // the inertia of parts attached since the last step
+    return gl(rb.record_->body->getInvInertiaTensorWorld() * bt(torqueImpulse));
+}
+
+bool PhysicsWorld::isSleeping(const Rigidbody& rb) const {
+    return rb.record_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::wakeUp(Rigidbody& rb) { rb.record_->body->activate(true); }
+
+void PhysicsWorld::sleep(Rigidbody& rb) {
+    btRigidBody& body = *rb.record_->body;
+    if (rb.record_->kinematic) return;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setActivationState(ISLAND_SLEEPING);
+}
+
+Rigidbody* PhysicsWorld::attachedBody(const Collider& c) {
+    if (c.world_ != this) return nullptr;
+    if (!impl_->stepping) impl_->prepare();
+    return c.record_->body ? c.record_->body->comp : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,767 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Gui.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+namespace {
+
+// GLSL 3.30 core; the same source builds as GLSL ES 3.00 with its version line swapped.
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModelViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uMode;            // 0 colour only, 1 colour texture, 2 coverage texture (glyphs)
+uniform int uLit;
+uniform vec3 uLightDirection; // the way the light travels, world space
+uniform vec3 uLightColor;     // colour times intensity; zero when unlit by it
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor;
+    if (uMode == 1) c *= texture(uTexture, vUv);
+    else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float d = max(dot(n, -uLightDirection), 0.0);
+        c.rgb *= uAmbient + uLightColor * d;
+    }
+    fragColor = c;
+}
+)";
+
+struct Vertex {
+    float px, py, pz, nx, ny, nz, u, v;
+};
+
+struct GpuBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    void create() {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+    }
+    void upload(const std::vector<Vertex>& verts, const std::vector<std::uint32_t>& idx, GLenum usage) {
+        if (!vao) create();
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     usage);
+        glBindVertexArray(0);
+        count = static_cast<GLsizei>(idx.size());
+    }
+    void destroy() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+        count = 0;
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> ref;
+    std::uint64_t version = 0;
+    GpuBuffers buffers;
+};
+
+struct GpuTexture {
+    std::weak_ptr<const Texture> ref;
+    std::uint64_t version = 0;
+    GLuint name = 0;
+    float aniso = 0;
+    bool mipmapped = false;
+};
+
+// The geometry of one text mesh, kept while its text and settings stay the same.
+struct TextCache {
+    std::string signature;
+    std::vector<std::pair<int, GpuBuffers>> pages;  // atlas page, its quads
+    std::int64_t lastFrame = 0;
+};
+
+struct DrawItem {
+    const GpuBuffers* buffers;
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvTransform;
+    GLuint texture;  // 0: none
+    int mode;
+    bool lit;
+    bool doubleSided;
+    bool transparent;
+    int queue;
+    int sortingOrder;
+    float depth;
+    std::uint32_t layerBit;
+};
+
+std::vector<Vertex> toVertices(const Mesh& m) {
+    const Mesh* src = &m;
+    Mesh withNormals;
+    if (m.normals.size() != m.positions.size()) {
+        withNormals = m;
+        withNormals.recalculateNormals();
+        src = &withNormals;
+    }
+    std::vector<Vertex> out(src->positions.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const glm::vec3& p = src->positions[i];
+        const glm::vec3& n = src->normals[i];
+        const glm::vec2 uv = i < src->uvs.size() ? src->uvs[i] : glm::vec2(0);
+        out[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+    }
+    return out;
+}
+
+void appendQuads(const TextLayout& lay, int page, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx,
+                 const glm::mat3* toScreen) {
+    for (const GlyphQuad& q : lay.quads) {
+        if (q.page != page) continue;
+        const auto base = static_cast<std::uint32_t>(v.size());
+        glm::vec2 c[4] = {{q.p0.x, q.p0.y}, {q.p1.x, q.p0.y}, {q.p1.x, q.p1.y}, {q.p0.x, q.p1.y}};
+        glm::vec2 uv[4] = {{q.uv0.x, q.uv0.y}, {q.uv1.x, q.uv0.y}, {q.uv1.x, q.uv1.y}, {q.uv0.x, q.uv1.y}};
+        for (int k = 0; k < 4; ++k) {
+            glm::vec2 p = c[k];
+            if (toScreen) p = glm::vec2(*toScreen * glm::vec3(p, 1.0f));
+            v.push_back({p.x, p.y, 0.0f, 0.0f, 0.0f, -1.0f, uv[k].x, uv[k].y});
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+GLuint compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        if (error) *error = std::string("shader does not build: ") + buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint program = 0;
+    GLint uMvp = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uMode = -1, uLit = -1, uLightDir = -1,
+          uLightColor = -1, uAmbient = -1;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fbWidth = 0, fbHeight = 0, fbSamples = -1;
+    int maxSamples = 0;
+    float maxAniso = 1.0f;
+    bool hasAniso = false;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::unordered_map<const TextMesh*, TextCache> texts;
+    GpuBuffers scratch;  // GUI geometry, refilled per draw
+    std::int64_t frames = 0;
+    std::int64_t drawnFrame = -1;  // engine frame whose cameras are in the framebuffer
+    AnisotropicFiltering anisoMode = AnisotropicFiltering::Enable;
+    std::vector<DrawItem> items;
+    Renderer::Stats* stats = nullptr;
+
+    ~Impl() {
+        for (auto& [id, m] : meshes) m.buffers.destroy();
+        for (auto& [id, t] : textures)
+            if (t.name) glDeleteTextures(1, &t.name);
+        for (auto& [p, c] : texts)
+            for (auto& pg : c.pages) pg.second.destroy();
+        scratch.destroy();
+        deleteFramebuffer();
+        if (program) glDeleteProgram(program);
+    }
+
+    void deleteFramebuffer() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+        if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+        fbo = colorRb = depthRb = 0;
+    }
+
+    static int samplesFor(int requested, int cap) {
+        int s = requested >= 8 ? 8 : requested >= 4 ? 4 : requested >= 2 ? 2 : 0;
+        while (s > cap) s /= 2;
+        return s < 2 ? 0 : s;
+    }
+
+    void ensureFramebuffer(int w, int h, int samples) {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        if (fbo && w == fbWidth && h == fbHeight && samples == fbSamples) return;
+        deleteFramebuffer();
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colorRb);
+        glGenRenderbuffers(1, &depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log::error("render: the frame buffer is incomplete at " + std::to_string(w) + "x" + std::to_string(h));
+        fbWidth = w;
+        fbHeight = h;
+        fbSamples = samples;
+    }
+
+    const GpuBuffers* mesh(const std::shared_ptr<const Mesh>& m) {
+        if (!m || !m->isValid() || m->indices.empty()) return nullptr;
+        GpuMesh& g = meshes[m->id()];
+        if (g.version != m->version() || !g.buffers.vao) {
+            g.ref = m;
+            g.version = m->version();
+            g.buffers.upload(toVertices(*m), m->indices, GL_STATIC_DRAW);
+        }
+        return &g.buffers;
+    }
+
+    float anisoFor(const Texture& t) const {
+        if (!hasAniso || !t.mipmaps || t.filterMode != FilterMode::Trilinear) return 1.0f;
+        float level = 1.0f;
+        switch (anisoMode) {
+            case AnisotropicFiltering::Disable: level = 1.0f; break;
+            case AnisotropicFiltering::Enable: level = static_cast<float>(std::max(1, t.anisoLevel)); break;
+            case AnisotropicFiltering::ForceEnable: level = static_cast<float>(std::clamp(t.anisoLevel, 9, 16)); break;
+        }
+        return std::min(level, maxAniso);
+    }
+
+    GLuint texture(const std::shared_ptr<const Texture>& t) {
+        if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+        GpuTexture& g = textures[t->id()];
+        const bool alpha = t->format == TextureFormat::Alpha8;
+        const bool mip = t->mipmaps && t->filterMode == FilterMode::Trilinear;
+        if (!g.name) {
+            glGenTextures(1, &g.name);
+            g.aniso = 0;
+        }
+        if (g.version != t->version()) {
+            g.ref = t;
+            g.version = t->version();
+            glBindTexture(GL_TEXTURE_2D, g.name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            const int w = t->width(), h = t->height();
+            const int bpp = alpha ? 1 : 4;
+            const std::uint8_t* src = alpha ? t->alphaPixels().data() : t->image().pixels.data();
+            // Rows go up the texture, so v = 0 is the picture's bottom edge.
+            std::vector<std::uint8_t> flipped(static_cast<size_t>(w) * h * bpp);
+            for (int y = 0; y < h; ++y)
+                std::copy(src + static_cast<size_t>(h - 1 - y) * w * bpp, src + static_cast<size_t>(h - y) * w * bpp,
+                          flipped.begin() + static_cast<std::ptrdiff_t>(y) * w * bpp);
+            glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                         flipped.data());
+            if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+            const GLint wrap = t->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            const bool point = t->filterMode == FilterMode::Point;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            point ? GL_NEAREST : mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+            g.mipmapped = mip;
+            g.aniso = 0;
+        }
+        const float aniso = anisoFor(*t);
+        if (hasAniso && g.aniso != aniso) {
+            glBindTexture(GL_TEXTURE_2D, g.name);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+            g.aniso = aniso;
+        }
+        return g.name;
+    }
+
+    // Frees GPU copies of meshes, textures and texts nobody holds any more.
+    void sweep(std::int64_t engineFrame) {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.ref.expired()) {
+                it->second.buffers.destroy();
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.ref.expired()) {
+                if (it->second.name) glDeleteTextures(1, &it->second.name);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (engineFrame - it->second.lastFrame > 120) {
+                for (auto& pg : it->second.pages) pg.second.destroy();
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    TextCache& textGeometry(const TextMesh& t, std::int64_t frame) {
+        TextCache& c = texts[&t];
+        c.lastFrame = frame;
+        FontAtlas* atlas = FontAtlas::get(t.bold, kTextMeshRasterSize);
+        std::string sig = t.text;
+        sig.push_back('\0');
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%g|%d|%d|%d|%d|%g", t.characterSize, t.fontSize, t.bold ? 1 : 0,
+                      static_cast<int>(t.anchor), static_cast<int>(t.alignment), t.lineSpacing);
+        sig += buf;
+        if (!atlas) return c;
+        // Glyphs never move in their atlas, so unchanged text keeps its geometry.
+        if (sig == c.signature) return c;
+        const TextLayout lay = t.layoutLocal();
+        for (auto& pg : c.pages) pg.second.destroy();
+        c.pages.clear();
+        std::vector<int> pagesUsed;
+        for (const GlyphQuad& q : lay.quads)
+            if (std::find(pagesUsed.begin(), pagesUsed.end(), q.page) == pagesUsed.end()) pagesUsed.push_back(q.page);
+        for (int page : pagesUsed) {
+            std::vector<Vertex> v;
+            std::vector<std::uint32_t> idx;
+            appendQuads(lay, page, v, idx, nullptr);
+            GpuBuffers b;
+            b.upload(v, idx, GL_STATIC_DRAW);
+            c.pages.emplace_back(page, b);
+        }
+        c.signature = std::move(sig);
+        return c;
+    }
+
+    void setCommonUniforms(const glm::vec3& ambient) {
+        glUseProgram(program);
+        glUniform1i(uTexture, 0);
+        glUniform3fv(uAmbient, 1, glm::value_ptr(ambient));
+    }
+
+    void draw(const DrawItem& it, const glm::mat4& viewProj) {
+        const glm::mat4 mvp = viewProj * it.model;
+        glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4fv(uUv, 1, glm::value_ptr(it.uvTransform));
+        glUniform4fv(uColor, 1, glm::value_ptr(it.color));
+        glUniform1i(uMode, it.mode);
+        glUniform1i(uLit, it.lit ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, it.texture);
+        if (it.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            // Outward faces wind clockwise on screen because the view mirrors z; a mirroring
+            // model matrix flips that again.
+            glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+        }
+        glBindVertexArray(it.buffers->vao);
+        glDrawElements(GL_TRIANGLES, it.buffers->count, GL_UNSIGNED_INT, nullptr);
+        stats->drawCalls++;
+        stats->triangles += it.buffers->count / 3;
+    }
+
+    void drawCamera(Engine& engine, Camera& cam, std::int64_t frame) {
+        RenderWorld& world = RenderWorld::of(engine);
+        const Rect pr = cam.pixelRect();
+        const auto vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+        const auto vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0) return;
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        if (cam.clearFlags == CameraClearFlags::SolidColor) {
+            const glm::vec4& bg = cam.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clearFlags == CameraClearFlags::Depth) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+
+        const glm::mat4 view = cam.worldToCameraMatrix();
+        const glm::mat4 viewProj = cam.projectionMatrix() * view;
+        const glm::vec3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
+        Light* light = cam.activeLight();
+        const glm::vec3 lightDir = light ? glm::normalize(light->direction()) : glm::vec3(0, 0, 1);
+        const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
+
+        items.clear();
+        const std::uint32_t mask = cam.cullingMask;
+        auto layerBit = [](const GameObject& o) { return o.layer >= 0 && o.layer < 32 ? 1u << o.layer : 0u; };
+        for (MeshRenderer* r : world.meshRenderers()) {
+            if (!r->isActiveAndEnabled()) continue;
+            const std::uint32_t bit = layerBit(r->gameObject());
+            if (!(bit & mask)) continue;
+            const GpuBuffers* b = mesh(r->mesh);
+            if (!b) continue;
+            const Material* m = r->sharedMaterial();
+            static const Material kDefault;
+            if (!m) m = &kDefault;
+            DrawItem it{};
+            it.buffers = b;
+            it.model = r->transform().localToWorldMatrix();
+            it.color = m->color;
+            it.uvTransform = {m->textureScale, m->textureOffset};
+            it.texture = texture(m->mainTexture);
+            it.mode = it.texture ? 1 : 0;
+            it.lit = m->lit;
+            it.doubleSided = m->doubleSided;
+            it.transparent = m->transparent;
+            it.queue = m->effectiveQueue();
+            it.layerBit = bit;
+            items.push_back(it);
+        }
+        const GpuBuffers* quad = mesh(Mesh::quad());
+        for (SpriteRenderer* s : world.spriteRenderers()) {
+            if (!s->isActiveAndEnabled() || !s->sprite || !s->sprite->texture) continue;
+            const std::uint32_t bit = layerBit(s->gameObject());
+            if (!(bit & mask)) continue;
+            const Sprite& sp = *s->sprite;
+            const glm::vec2 size = sp.size();
+            const auto tw = static_cast<float>(sp.texture->width()), th = static_cast<float>(sp.texture->height());
+            DrawItem it{};
+            it.buffers = quad;
+            it.model = s->transform().localToWorldMatrix() *
+                       glm::translate(glm::mat4(1.0f), glm::vec3((glm::vec2(0.5f) - sp.pivot) * size, 0.0f)) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(size.x * (s->flipX ? -1.0f : 1.0f),
+                                                               size.y * (s->flipY ? -1.0f : 1.0f), 1.0f));
+            it.color = s->color;
+            it.uvTransform = {sp.rect.width / tw, sp.rect.height / th, sp.rect.x / tw, sp.rect.y / th};
+            it.texture = texture(sp.texture);
+            it.mode = 1;
+            it.doubleSided = true;
+            it.transparent = true;
+            it.queue = Material::kTransparentQueue;
+            it.sortingOrder = s->sortingOrder;
+            it.layerBit = bit;
+            items.push_back(it);
+        }
+        for (TextMesh* t : world.textMeshes()) {
+            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+            const std::uint32_t bit = layerBit(t->gameObject());
+            if (!(bit & mask)) continue;
+            TextCache& c = textGeometry(*t, frame);
+            FontAtlas* atlas = FontAtlas::get(t->bold, kTextMeshRasterSize);
+            if (!atlas) continue;
+            const auto pages = atlas->pages();
+            for (auto& [page, buffers] : c.pages) {
+                if (page < 0 || page >= static_cast<int>(pages.size())) continue;
+                DrawItem it{};
+                it.buffers = &buffers;
+                it.model = t->transform().localToWorldMatrix();
+                it.color = t->color;
+                it.uvTransform = {1, 1, 0, 0};
+                it.texture = texture(pages[page]);
+                it.mode = 2;
+                it.doubleSided = true;
+                it.transparent = true;
+                it.queue = Material::kTransparentQueue;
+                it.layerBit = bit;
+                items.push_back(it);
+            }
+        }
+        for (DrawItem& it : items) it.depth = glm::dot(glm::vec3(it.model[3]) - camPos, camFwd);
+        // Opaque surfaces in queue order, near to far; blended ones far to near so they mix
+        // correctly.
+        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.transparent != b.transparent) return !a.transparent;
+            if (a.transparent) {
+                if (a.depth != b.depth) return a.depth > b.depth;
+                return a.sortingOrder < b.sortingOrder;
+            }
+            return a.depth < b.depth;  // near first, so hidden fragments fail the depth test early
+        });
+
+        setCommonUniforms(RenderWorld::of(engine).ambientLight);
+        glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        for (const DrawItem& it : items) {
+            if (it.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            const glm::vec3 lc = light && (it.layerBit & light->cullingMask) ? lightColor : glm::vec3(0);
+            glUniform3fv(uLightColor, 1, glm::value_ptr(lc));
+            draw(it, viewProj);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // ---- GUI pass ----
+
+    void guiRect(const glm::mat4& proj, const Rect& r, glm::vec4 color) {
+        DrawItem it{};
+        it.buffers = mesh(Mesh::quad());
+        it.model = glm::translate(glm::mat4(1.0f), glm::vec3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f)) *
+                   glm::scale(glm::mat4(1.0f), glm::vec3(r.width, r.height, 1.0f));
+        it.color = color;
+        it.uvTransform = {1, 1, 0, 0};
+        it.doubleSided = true;
+        draw(it, proj);
+    }
+
+    // Text with its block's top-left at (x, y) in GUI pixels (y down), clipped to clip.
+    void guiText(const glm::mat4& proj, int screenH, std::string_view text, float x, float y, float maxWidth,
+                 TextAlignment align, int fontSize, glm::vec4 color, const Rect& clip) {
+        FontAtlas* atlas = FontAtlas::get(false, fontSize);
+        if (!atlas || text.empty()) return;
+        const TextLayout lay = atlas->layout(text, align, 1.0f, maxWidth);
+        float shift = 0;
+        if (align == TextAlignment::Center) shift = (maxWidth - lay.width) * 0.5f;
+        else if (align == TextAlignment::Right) shift = maxWidth - lay.width;
+        // Layout y goes up from the first baseline; GUI y goes down from the top.
+        const glm::mat3 toScreen(1, 0, 0, 0, -1, 0, std::round(x + shift), std::round(y + lay.ascender), 1);
+        const auto pages = atlas->pages();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(static_cast<float>(screenH) - clip.y - clip.height),
+                  static_cast<GLsizei>(std::max(0.0f, clip.width)), static_cast<GLsizei>(std::max(0.0f, clip.height)));
+        for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
+            std::vector<Vertex> v;
+            std::vector<std::uint32_t> idx;
+            appendQuads(lay, page, v, idx, &toScreen);
+            if (idx.empty()) continue;
+            scratch.upload(v, idx, GL_STREAM_DRAW);
+            DrawItem it{};
+            it.buffers = &scratch;
+            it.model = glm::mat4(1.0f);
+            it.color = color;
+            it.uvTransform = {1, 1, 0, 0};
+            it.texture = texture(pages[page]);
+            it.mode = 2;
+            it.doubleSided = true;
+            draw(it, proj);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void drawGui(Engine& engine, int w, int h) {
+        const auto& cmds = GuiFrame::of(engine).commands(engine.time().frameCount);
+        std::shared_ptr<TextEntry> entry = Input::of(engine).textEntry();
+        if (cmds.empty() && !entry) return;
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        setCommonUniforms(glm::vec3(1));
+        glUniform3f(uLightColor, 0, 0, 0);
+        const glm::mat4 proj = glm::ortho(0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, -1.0f, 1.0f);
+        for (const GuiCommand& c : cmds) {
+            if (c.kind == GuiCommand::Kind::Box) {
+                const glm::vec4 border = glm::vec4(0.55f, 0.55f, 0.55f, 0.8f) * c.color;
+                guiRect(proj, c.rect, border);
+                guiRect(proj, {c.rect.x + 1, c.rect.y + 1, c.rect.width - 2, c.rect.height - 2},
+                        glm::vec4(0.1f, 0.1f, 0.1f, 0.75f) * c.color);
+                guiText(proj, h, c.text, c.rect.x + 3, c.rect.y + 3, std::max(1.0f, c.rect.width - 6),
+                        TextAlignment::Center, c.fontSize, glm::vec4(0.92f, 0.92f, 0.92f, 1.0f) * c.color, c.rect);
+            } else {
+                guiText(proj, h, c.text, c.rect.x, c.rect.y, std::max(1.0f, c.rect.width), TextAlignment::Left,
+                        c.fontSize, c.color, c.rect);
+            }
+        }
+        if (entry) {
+            // The on-screen keyboard's stand-in: what is typed so far, with a blinking caret.
+            const float fs = std::max(16.0f, static_cast<float>(h) / 24.0f);
+            const Rect r{static_cast<float>(w) * 0.1f, static_cast<float>(h) - fs * 3.0f, static_cast<float>(w) * 0.8f,
+                         fs * 2.0f};
+            guiRect(proj, r, {0.9f, 0.9f, 0.9f, 0.95f});
+            guiRect(proj, {r.x + 2, r.y + 2, r.width - 4, r.height - 4}, {0.05f, 0.05f, 0.08f, 0.95f});
+            const bool caret = std::fmod(engine.time().unscaledTime, 1.0) < 0.5;
+            guiText(proj, h, entry->text + (caret ? "|" : ""), r.x + fs * 0.5f, r.y + fs * 0.45f, r.width - fs,
+                    TextAlignment::Left, static_cast<int>(fs), {1, 1, 1, 1}, r);
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->stats = &stats_; }
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(std::string* error) {
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        if (error) *error = "OpenGL 3.3 core is needed, the context offers " + std::to_string(epoxy_gl_version());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return nullptr;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return nullptr;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        if (error) *error = std::string("shaders do not link: ") + buf;
+        glDeleteProgram(p);
+        return nullptr;
+    }
+    Impl& i = *impl;
+    i.program = p;
+    i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
+    i.uNormal = glGetUniformLocation(p, "uNormalMatrix");
+    i.uUv = glGetUniformLocation(p, "uUvTransform");
+    i.uColor = glGetUniformLocation(p, "uColor");
+    i.uTexture = glGetUniformLocation(p, "uTexture");
+    i.uMode = glGetUniformLocation(p, "uMode");
+    i.uLit = glGetUniformLocation(p, "uLit");
+    i.uLightDir = glGetUniformLocation(p, "uLightDirection");
+    i.uLightColor = glGetUniformLocation(p, "uLightColor");
+    i.uAmbient = glGetUniformLocation(p, "uAmbient");
+    glGetIntegerv(GL_MAX_SAMPLES, &i.maxSamples);
+    i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::attach(Engine& engine) {
+    Engine* e = &engine;
+    std::weak_ptr<int> alive = alive_;
+    engine.onRender = [this, e, alive] {
+        if (alive.expired()) return;  // the renderer went before the engine
+        const Screen& s = Screen::of(*e);
+        renderCameras(*e, s.width, s.height);
+    };
+}
+
+void Renderer::detach(Engine& engine) { engine.onRender = nullptr; }
+
+int Renderer::samples() const { return std::max(0, impl_->fbSamples); }
+float Renderer::maxAnisotropy() const { return impl_->hasAniso ? impl_->maxAniso : 1.0f; }
+std::string Renderer::glRenderer() const {
+    const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return s ? s : "";
+}
+
+void Renderer::renderCameras(Engine& engine, int width, int height) {
+    Impl& i = *impl_;
+    stats_ = {};
+    const QualitySettings& q = QualitySettings::of(engine);
+    i.anisoMode = q.anisotropicFiltering;
+    i.ensureFramebuffer(width, height, Impl::samplesFor(q.antiAliasing, i.maxSamples));
+    glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
+    glViewport(0, 0, i.fbWidth, i.fbHeight);
+
+    std::vector<Camera*> cams;
+    for (Camera* c : RenderWorld::of(engine).cameras())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Black where no camera draws, unless the first camera fills the whole frame anyway.
+    const bool firstFills = !cams.empty() && cams.front()->clearFlags == CameraClearFlags::SolidColor &&
+                            cams.front()->rect.x <= 0 && cams.front()->rect.y <= 0 &&
+                            cams.front()->rect.x + cams.front()->rect.width >= 1 &&
+                            cams.front()->rect.y + cams.front()->rect.height >= 1;
+    if (!firstFills) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const std::int64_t frame = engine.time().frameCount;
+    for (Camera* c : cams) i.drawCamera(engine, *c, frame);
+    stats_.cameras = static_cast<int>(cams.size());
+    i.drawnFrame = frame;
+    if (++i.frames % 300 == 0) i.sweep(frame);
+}
+
+void Renderer::present(Engine& engine, unsigned target) {
+    Impl& i = *impl_;
+    if (i.drawnFrame != engine.time().frameCount) {
+        // Nothing drew this frame (no render hook): show an empty frame rather than an old one.
+        const Screen& s = Screen::of(engine);
+        const int drawCalls = stats_.drawCalls;
+        renderCameras(engine, s.width, s.height);
+        stats_.drawCalls += drawCalls;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
+    i.drawGui(engine, i.fbWidth, i.fbHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, i.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, i.fbWidth, i.fbHeight, 0, 0, i.fbWidth, i.fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Draws one engine's cameras, then its GUI pass, with OpenGL 3.3 core (keeping to what GLES 3 /
+// WebGL 2 also have). It needs a current GL context: the window backend's or an offscreen one.
+// The frame is drawn into the renderer's own framebuffer (multisampled when the quality settings
+// ask for it) and copied to the target on present().
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+class Renderer {
+public:
+    /// A renderer for the GL context current on this thread; null with a message in error when
+    /// the context is older than 3.3 or the shaders do not build.
+    static std::unique_ptr<Renderer> create(std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Hooks the renderer into the engine: every frame's render step draws its cameras at the
+    /// engine's screen size. The backend calls present() after the frame.
+    void attach(Engine& engine);
+    /// Removes the hook again.
+    void detach(Engine& engine);
+
+    /// Draws every running camera of the engine, in depth order, into a width x height frame.
+    void renderCameras(Engine& engine, int width, int height);
+    /// Draws the engine's GUI requests of its current frame (and the text entry panel while one
+    /// is open) over the frame, then copies the frame to the framebuffer target (0: the window).
+    void present(Engine& engine, unsigned target);
+
+    struct Stats {
+        int cameras = 0;     ///< cameras drawn in the last frame
+        int drawCalls = 0;   ///< draw calls of the last frame, GUI included
+        int triangles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+    /// Multisample samples in effect (after capping to what the GL offers).
+    int samples() const;
+    /// Anisotropic filtering level GL allows at most (1 when it has none).
+    float maxAnisotropy() const;
+    /// The GL's renderer string, for logs.
+    std::string glRenderer() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the engine's hook checks it
+};
+
+}  // namespace engine

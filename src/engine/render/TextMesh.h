@@ -1,0 +1,43 @@
+#pragma once
+// Text shown in the 3D scene (a name on a panel, a price on a square), in the object's xy
+// plane facing -z. The renderer draws every running TextMesh; game code only sets its fields.
+//
+// Size: a line is characterSize * fontSize / 10 world units high before the object's scale
+// (fontSize 0 counts as 10, so by default a line is characterSize high). Glyphs come from
+// DejaVu Sans (Bold when bold), Latin, Cyrillic and anything else the font holds.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/Font.h"
+
+namespace engine {
+
+class TextMesh : public Component {
+public:
+    /// Which point of the text block sits at the object's origin.
+    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+    std::string text;                   ///< UTF-8; '\n' starts a new line
+    glm::vec4 color{1.0f};              ///< colour with alpha
+    float characterSize = 1.0f;         ///< world height of a line at fontSize 10 (or 0)
+    int fontSize = 0;                   ///< relative size; 0 is the same as 10
+    bool bold = false;
+    Anchor anchor = Anchor::MiddleCenter;
+    TextAlignment alignment = TextAlignment::Left;  ///< of lines within the block
+    float lineSpacing = 1.0f;           ///< times the font's line height
+
+    /// World height of one line before the object's scale.
+    float lineHeight() const { return characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f; }
+    /// Lays out the text in the object's units: quads (x right, y up) already moved so the
+    /// anchor point is at the origin. The renderer draws these.
+    TextLayout layoutLocal() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+/// Pixels per em that 3D text is rasterised at.
+constexpr int kTextMeshRasterSize = 64;
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// A picture for the GPU: its pixels stay in memory and the renderer uploads them (again after
+// markChanged). Texture coordinate (0, 0) is the picture's bottom-left corner.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class WrapMode { Clamp, Repeat };
+/// Rgba8: colour pictures. Alpha8: one coverage channel in the red byte (glyph atlases).
+enum class TextureFormat { Rgba8, Alpha8 };
+
+class Texture {
+public:
+    Texture();
+    /// A colour texture of that picture.
+    static std::shared_ptr<Texture> fromImage(Image image, std::string name = {});
+    /// A one-channel coverage texture of that size, all zero (glyph atlases).
+    static std::shared_ptr<Texture> alpha(int width, int height, std::string name = {});
+    /// Loads a PNG; null with a message in error when it cannot be read.
+    static std::shared_ptr<Texture> loadPng(const std::filesystem::path& path, std::string* error = nullptr);
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Trilinear;
+    WrapMode wrapMode = WrapMode::Clamp;
+    /// Anisotropic filtering level 1..16 used when quality settings enable it per texture.
+    int anisoLevel = 1;
+    bool mipmaps = true;
+    TextureFormat format = TextureFormat::Rgba8;
+
+    int width() const { return format == TextureFormat::Alpha8 ? alphaWidth_ : image_.width; }
+    int height() const { return format == TextureFormat::Alpha8 ? alphaHeight_ : image_.height; }
+    const Image& image() const { return image_; }
+    /// The pixels to change in place; call markChanged() after.
+    Image& pixels() { return image_; }
+    void setImage(Image image);
+    void markChanged() { ++version_; }
+    /// The coverage bytes of an Alpha8 texture, width * height, row 0 at the top.
+    std::vector<std::uint8_t>& alphaPixels() { return alpha_; }
+    const std::vector<std::uint8_t>& alphaPixels() const { return alpha_; }
+
+    std::uint64_t id() const { return id_; }
+    std::uint64_t version() const { return version_; }
+
+private:
+    Image image_;
+    std::vector<std::uint8_t> alpha_;
+    int alphaWidth_ = 0, alphaHeight_ = 0;
+    std::uint64_t id_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include <memory>
+
+#include "engine/store/PrefsMap.h"
+#include "engine/store/PrefsStore.h"
+
+namespace engine {
+namespace {
+
+class MemoryStore final : public PrefsStore {
+public:
+    int getInt(std::string_view key, int def) const override {
+        const int* v = values_.find<int>(key);
+        return v ? *v : def;
+    }
+    float getFloat(std::string_view key, float def) const override {
+        const float* v = values_.find<float>(key);
+        return v ? *v : def;
+    }
+    std::string getString(std::string_view key, std::string_view def) const override {
+        const std::string* v = values_.find<std::string>(key);
+        return v ? *v : std::string(def);
+    }
+    void setInt(std::string_view key, int value) override { values_.set(key, value); }
+    void setFloat(std::string_view key, float value) override { values_.set(key, value); }
+    void setString(std::string_view key, std::string_view value) override {
+        values_.set(key, std::string(value));
+    }
+    bool hasKey(std::string_view key) const override { return values_.has(key); }
+    void deleteKey(std::string_view key) override { values_.erase(key); }
+    void deleteAll() override { values_.clear(); }
+    void flush() override {}
+
+private:
+    store_detail::PrefsMap values_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> makeMemoryStore() { return std::make_unique<MemoryStore>(); }
+
+}  // namespace engine

@@ -1,0 +1,348 @@
+#include "game/players/AbstractPlayer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/TextMesh.h"
+#include "engine/store/PrefsStore.h"
+#include "game/board/ChanceController.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/online/MessageSender.h"
+#include "game/players/PawnScript.h"
+#include "game/progress/GameStateSaver.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/Registry.h"
+#include "game/setup/StringFormatter.h"
+#include "game/turn/PawnController.h"
+#include "game/turn/TimeController.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/MiniInfoScript.h"
+
+namespace tycoon {
+namespace {
+
+using Keys = GameStateSaver::PlayerMemoryKeys;
+
+bool solo() { return !GameManager::instance().isOnline; }
+engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
+
+void send(const char* name, std::vector<MessageArg> args) { MessageSender::current().sendToOthers(name, args); }
+
+void saveInt(Keys k, int playerId, int value) {
+    if (solo()) prefs().setInt(GameStateSaver::key(k, playerId), value);
+}
+
+// Building, selling and mortgaging extend the turn once.
+void adjustTurnTime() {
+    if (TimeController::instance) TimeController::instance->adjustTime();
+}
+
+int ownedAmong(const std::vector<LandScript*>& lands, int playerId) {
+    int n = 0;
+    for (const LandScript* l : lands)
+        if (l && l->ownerId == playerId) ++n;
+    return n;
+}
+
+AbstractPlayer* modelOf(int seat) {
+    PawnScript* p = PawnController::getPlayer(seat);
+    return p ? p->getModel() : nullptr;
+}
+
+}  // namespace
+
+AbstractPlayer::AbstractPlayer() = default;
+
+PawnScript* AbstractPlayer::pawn() const { return PawnController::getPlayer(id); }
+
+bool AbstractPlayer::isNeededToDoRPC() const {
+    return GameManager::instance().isOnline && (!isConnected || id == PawnController::humanId);
+}
+
+void AbstractPlayer::forceSetMoneyData(int newCash, int netWorth) {
+    cash = newCash;
+    ownedValue = netWorth - newCash;
+}
+
+void AbstractPlayer::setZeroCash() {
+    cash = 0;
+    saveInt(Keys::PLAYER_CASH, id, cash);
+    refreshInfoPanelTexts();
+}
+
+void AbstractPlayer::addCash(int value) {
+    cash += value;
+    saveInt(Keys::PLAYER_CASH, id, cash);
+    if (PawnScript* p = pawn(); p && p->infoPanel) p->infoPanel->showCashChangeMiniInfo(value);
+    refreshInfoPanelTexts();
+}
+
+void AbstractPlayer::addOwnedValue(int value) {
+    ownedValue += value;
+    saveInt(Keys::PLAYER_OWNED_VALUE, id, ownedValue);
+    refreshInfoPanelTexts();
+}
+
+void AbstractPlayer::refreshInfoPanelTexts() {
+    PawnScript* p = pawn();
+    if (!p || !p->infoPanel) return;
+    InfoPanelScript& panel = *p->infoPanel;
+    if (panel.cashValue) panel.cashValue->text = StringFormatter::formatMoney(cash);
+    if (panel.netWorthValue) panel.netWorthValue->text = StringFormatter::formatMoney(cash + ownedValue);
+    if (isBankrupt && panel.bankruptMarker) panel.bankruptMarker->setActive(true);
+}
+
+void AbstractPlayer::buy() {
+    if (LandScript* land = LandsController::getCurrentLand()) buy(land->price, land->id);
+}
+
+void AbstractPlayer::buy(int price) {
+    if (LandScript* land = LandsController::getCurrentLand()) buy(price, land->id);
+}
+
+void AbstractPlayer::buy(int price, int landId) {
+    if (isNeededToDoRPC()) send("buyLand", {id, landId, price});
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) {
+        engine::log::error("buy of a square that is not on the board: " + std::to_string(landId));
+        return;
+    }
+    if (land->ownerId == id) return;
+    if (land->ownerId != -1)
+        if (AbstractPlayer* previous = modelOf(land->ownerId)) previous->sellLand(*land, price);
+    addCash(-price);
+    addOwnedValue(land->price);
+    land->buy(id);
+}
+
+void AbstractPlayer::buyForRPC(int price, int landId) {
+    LandScript* land = LandsController::getLand(landId);
+    if (!land || land->ownerId == id) return;
+    if (land->ownerId != -1) {
+        if (AbstractPlayer* previous = modelOf(land->ownerId)) {
+            previous->addCash(price);
+            previous->addOwnedValue(-land->price);
+        }
+        land->sell();
+    }
+    addCash(-price);
+    addOwnedValue(land->price);
+    land->buy(id);
+}
+
+void AbstractPlayer::sellLand(LandScript& land, int price) {
+    if (isNeededToDoRPC()) send("sellLand", {id, land.id, price});
+    addCash(price);
+    addOwnedValue(-land.price);
+    land.sell();
+}
+
+void AbstractPlayer::changeHouseCount(int landId, int changeValue) {
+    if (isNeededToDoRPC()) send("changeHouseCount", {id, landId, changeValue});
+    adjustTurnTime();
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) return;
+    if (changeValue == 0) {
+        land->changeHouseCount(0);
+        return;
+    }
+    const int unit = changeValue > 0 ? land->housePrice : land->housePrice / 2;
+    addCash(-changeValue * unit);
+    addOwnedValue(changeValue * land->housePrice);
+    land->changeHouseCount(changeValue);
+}
+
+int AbstractPlayer::getChangeHouseCountPrice(int landId, int changeValue) const {
+    const LandScript* land = LandsController::getLand(landId);
+    if (!land || changeValue == 0) return 0;
+    if (changeValue > 0) return -changeValue * land->housePrice;
+    return -changeValue * (land->housePrice / 2);
+}
+
+void AbstractPlayer::mortgage(int landId) {
+    if (isNeededToDoRPC()) send("mortgage", {id, landId});
+    adjustTurnTime();
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) return;
+    const int value = land->getMortgageValue();
+    addCash(value);
+    addOwnedValue(-value);
+    land->mortgage(id);
+}
+
+void AbstractPlayer::unmortgage(int landId) {
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) return;
+    const int value = land->getMortgageValue();
+    const int cost = value + value / 10;
+    if (cash < cost) return;
+    if (isNeededToDoRPC()) send("unmortgage", {id, landId});
+    adjustTurnTime();
+    addCash(-cost);
+    addOwnedValue(value);
+    land->unmortgage(id);
+}
+
+void AbstractPlayer::payRent(LandScript& land) {
+    if (land.ownerId == id || land.isMortgaged) return;
+    AbstractPlayer* owner = modelOf(land.ownerId);
+    if (!owner) return;  // the bank asks no rent
+    if (isNeededToDoRPC()) send("payRent", {id, land.id});
+    int rent = land.rent;
+    switch (land.type) {
+        case LandType::Land:
+            if (LandsController::isUnmortgagedKarvony(land)) {
+                if (land.houseCount == 0) rent *= 2;
+                else if (land.houseCount >= 1 && land.houseCount <= static_cast<int>(land.houseRents.size()))
+                    rent = land.houseRents[static_cast<size_t>(land.houseCount - 1)];
+            }
+            break;
+        case LandType::Company: {
+            const int companies = owner->getOwnedCompaniesCount();
+            const int roll = Registry::getInt("lastRoll");
+            engine::log::debug("rent on company: " + std::to_string(companies) + "x" + std::to_string(roll) + "x" +
+                               std::to_string(rent));
+            rent = rent * companies * roll;
+            break;
+        }
+        case LandType::Transport: {
+            int held = 0;
+            for (LandScript* t : LandsController::getTransports())
+                if (t && t->ownerId == land.ownerId && !t->isMortgaged) ++held;
+            static constexpr int factor[] = {1, 1, 2, 4, 8};
+            rent *= factor[std::min(held, 4)];
+            break;
+        }
+        default: break;
+    }
+    if (ChanceController::instance && ChanceController::instance->doubleRent) rent *= 2;
+    if (owner->isInJail && !GameManager::instance().rentInJail) return;
+    owner->addCash(rent);
+    addCash(-rent);
+}
+
+void AbstractPlayer::setInJail(bool value) {
+    if (isNeededToDoRPC()) send("setInJail", {id, value});
+    if (value) Registry::setInt("isDouble", 0);
+    isInJail = value;
+    saveInt(Keys::PLAYER_IS_IN_JAIL, id, value ? 1 : 0);
+}
+
+void AbstractPlayer::addJailTurn() {
+    if (!isInJail) {
+        jailTurnCount = 0;
+        return;
+    }
+    ++jailTurnCount;
+    if (jailTurnCount > 3) {
+        jailTurnCount = 0;
+        isInJail = false;
+        saveInt(Keys::PLAYER_IS_IN_JAIL, id, 0);
+    }
+    engine::log::debug("add jail turn: " + playerName + " - " + std::to_string(jailTurnCount));
+}
+
+void AbstractPlayer::addJailCard() {
+    for (bool& slot : jailCards)
+        if (!slot) {
+            slot = true;
+            return;
+        }
+}
+
+bool AbstractPlayer::hasJailCard() const { return jailCards[0] || jailCards[1]; }
+
+void AbstractPlayer::useJailCard() {
+    for (bool& slot : jailCards)
+        if (slot) {
+            slot = false;
+            if (isNeededToDoRPC()) send("jailCardUsed", {id});
+            setInJail(false);
+            return;
+        }
+}
+
+void AbstractPlayer::payJail() {
+    if (isNeededToDoRPC()) send("payJail", {id});
+    const LandScript* jail = LandsController::getLand(10);
+    addCash(-(jail ? jail->tax : 0));
+    setInJail(false);
+}
+
+void AbstractPlayer::setBankrupt() {
+    isBankrupt = true;
+    bankruptedAt = static_cast<float>(engine::Engine::current().time().fixedTime);
+    engine::log::debug("bankrupt: " + std::to_string(id));
+    if (solo()) {
+        prefs().setInt(GameStateSaver::key(Keys::PLAYER_IS_BANKRUPT, id), 1);
+        prefs().setFloat(GameStateSaver::key(Keys::PLAYER_BANKRUPTED_AT, id), bankruptedAt);
+    }
+    refreshInfoPanelTexts();
+}
+
+void AbstractPlayer::declareBankruptForRPC() {
+    setBankrupt();
+    for (LandScript* land : LandsController::getLands())
+        if (land && land->ownerId == id) land->clear();
+    if (PawnScript* p = pawn()) {
+        if (p->infoPanel && p->infoPanel->miniInfo) p->infoPanel->miniInfo->gameObject().setActive(false);
+        p->gameObject().setActive(false);
+    }
+}
+
+void AbstractPlayer::declareBankrupt() {
+    if (isNeededToDoRPC()) send("declareBankrupt", {id});
+    declareBankruptForRPC();
+}
+
+void AbstractPlayer::load() {
+    auto& p = prefs();
+    if (PawnScript* pw = pawn()) pw->setPosition(p.getInt(GameStateSaver::key(Keys::PLAYER_POSITION, id), 0));
+    // A save without cash (never written) starts the seat with the game's starting cash.
+    cash = p.getInt(GameStateSaver::key(Keys::PLAYER_CASH, id), p.getInt("initialCash", GameManager::instance().initialCash));
+    ownedValue = p.getInt(GameStateSaver::key(Keys::PLAYER_OWNED_VALUE, id), 0);
+    isInJail = p.getInt(GameStateSaver::key(Keys::PLAYER_IS_IN_JAIL, id), 0) > 0;
+    isBankrupt = p.getInt(GameStateSaver::key(Keys::PLAYER_IS_BANKRUPT, id), 0) > 0;
+    bankruptedAt = p.getFloat(GameStateSaver::key(Keys::PLAYER_BANKRUPTED_AT, id), 0.0f);
+}
+
+std::array<int, 8> AbstractPlayer::getRemainingCountsForKarvony() const {
+    std::array<int, 8> counts{};
+    for (const LandScript* land : LandsController::getLands())
+        if (land && land->group >= 0 && land->group < 8 && land->ownerId != id) ++counts[static_cast<size_t>(land->group)];
+    return counts;
+}
+
+int AbstractPlayer::getRemainingCountForKarvony(int groupId) const {
+    int n = 0;
+    for (const LandScript* land : LandsController::getLandsByGroup(groupId))
+        if (land && land->ownerId != id) ++n;
+    return n;
+}
+
+int AbstractPlayer::getOwnedLandsCount(int groupId) const {
+    int n = 0;
+    for (const LandScript* land : LandsController::getLandsByGroup(groupId))
+        if (land && land->ownerId == id) ++n;
+    return n;
+}
+
+int AbstractPlayer::getOwnedCompaniesCount() const { return ownedAmong(LandsController::getCompanies(), id); }
+
+int AbstractPlayer::getOwnedTransportsCount() const { return ownedAmong(LandsController::getTransports(), id); }
+
+int AbstractPlayer::getOwnedCountriesCount() const {
+    int n = 0;
+    for (const LandScript* land : LandsController::getLands())
+        if (land && land->type == LandType::Land && land->ownerId == id) ++n;
+    return n;
+}
+
+std::map<int, LandScript*> AbstractPlayer::getOwnedLands() const {
+    std::map<int, LandScript*> owned;
+    for (LandScript* land : LandsController::getLands())
+        if (land && land->ownerId == id) owned[land->id] = land;
+    return owned;
+}
+
+}  // namespace tycoon

@@ -1,0 +1,57 @@
+#pragma once
+// The game's short sounds, played through one shared source, and the global sound switch.
+#include "engine/core/Component.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+namespace tycoon {
+
+class SoundEffects : public engine::Component {
+public:
+    static inline thread_local SoundEffects* instance = nullptr;
+    static inline thread_local bool soundOn = true;
+
+    engine::AudioClip* showPawnInOrder = nullptr;
+    engine::AudioClip* pauseSound = nullptr;
+    engine::AudioClip* buttonClick = nullptr;
+    engine::AudioClip* buttonClick2 = nullptr;
+    engine::AudioClip* buttonClick3 = nullptr;
+    engine::AudioClip* buttonClickFail = nullptr;
+    engine::AudioClip* switchClick = nullptr;
+    engine::AudioClip* police = nullptr;
+    engine::AudioClip* fly = nullptr;
+    engine::AudioClip* setPlayerTurn = nullptr;
+    engine::AudioClip* humanPlayerTurnNotifySound = nullptr;
+    engine::AudioClip* sell = nullptr;
+    engine::AudioClip* unmortgage = nullptr;
+    engine::AudioClip* tradeSuccess = nullptr;
+    engine::AudioClip* tradeOffer = nullptr;
+    engine::AudioClip* win = nullptr;
+    engine::AudioClip* loose = nullptr;
+    engine::AudioClip* chance = nullptr;
+    engine::AudioClip* screenshotSound = nullptr;
+    engine::AudioClip* message = nullptr;
+    engine::AudioClip* bell = nullptr;
+    engine::AudioSource* audioSource = nullptr;
+
+    void awake() override;
+    void onDestroy() override;
+
+    /// Plays a clip once over whatever is playing (nothing without a sound scene).
+    static void playSound(engine::AudioClip* clip, float volumeScale = 1.0f);
+    /// Plays a clip in a loop on the shared source (the pawn's flight).
+    static void playLoop(engine::AudioClip* clip, float volumeScale);
+    static void stopLoop();
+    void turnOnSound();
+    void turnOffSound();
+
+    /// The clip of this name in the scene's sound set, for callers that name their sound.
+    static engine::AudioClip* clip(engine::AudioClip* SoundEffects::*member) {
+        return instance ? instance->*member : nullptr;
+    }
+};
+
+}  // namespace tycoon

@@ -1,0 +1,57 @@
+#pragma once
+// The settings of the game being set up or played, the local player's identity, the seating of
+// a new game and the switches between the menu and the game scenes. One instance per thread's
+// game, created on first use and kept across scene changes.
+#include <string>
+
+namespace tycoon {
+
+class GameManager {
+public:
+    static GameManager& instance();
+    /// Forgets the instance of this thread (a new process as far as the game can tell).
+    static void resetInstance();
+
+    bool isOnline = false;
+    int numberOfPlayers = 4;
+    int player1Hardness = 1;
+    int player2Hardness = 1;
+    int player3Hardness = 1;
+    int initialCash = 15000;
+    bool rentInJail = true;
+    static constexpr int bonusOnPassingStart = 2000;
+
+    /// Reads the number of players, rent in jail and the robots' hardness from the preferences.
+    void setupSavedSettings();
+    /// Seats the players of a new solo game at random, the human keeping the colour chosen.
+    void shuffle();
+    /// Creates and configures the player model of every seat.
+    void setupPlayers();
+    int getRobotHardness(int robotIndex) const;
+    std::string getRobotName(int robotIndex) const;
+    std::string getHumanName();
+    void setHumanName(const std::string& value);
+    /// One of the ten default names, untranslated.
+    std::string getDefaultHumanName() const;
+    /// The human's country ("Earth" until one is chosen).
+    std::string country();
+    void setCountry(const std::string& value);
+    /// The human's character picture index.
+    int character();
+    void setCharacter(int value);
+    int getHumanColorIndex() const;
+    /// Stores the colour choice clamped to 0..3.
+    void setHumanColorIndex(int value) const;
+    void newSoloGame();
+    void newOnlineGame();
+    void backToMainMenu();
+    void quit();
+
+private:
+    GameManager();
+    std::string humanName;
+    std::string country_;
+    int character_ = -1;
+};
+
+}  // namespace tycoon

@@ -1,0 +1,263 @@
+#include "game/turn/PawnController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/store/PrefsStore.h"
+#include "game/board/ChanceController.h"
+#include "game/dice/UIDicesScript.h"
+#include "game/online/MessageSender.h"
+#include "game/online/OnlineController.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/presentation/SoundEffects.h"
+#include "game/progress/GameStateSaver.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/Registry.h"
+#include "game/turn/TimeController.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/InputManager.h"
+
+namespace tycoon {
+namespace {
+AbstractPlayer* modelOf(int seat) {
+    PawnScript* p = PawnController::getPlayer(seat);
+    return p ? p->getModel() : nullptr;
+}
+void setShown(engine::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+PawnController::PawnController() {
+    registerMethod("RollCompleteMessageFromRealDices", &PawnController::RollCompleteMessageFromRealDices);
+    registerMethod("turnCompleted", static_cast<void (PawnController::*)()>(&PawnController::turnCompleted));
+    registerMethod("removeBankruptButton", &PawnController::removeBankruptButton);
+    registerMethod("startGame", &PawnController::startGame);
+}
+
+void PawnController::awake() { instance = this; }
+
+void PawnController::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+PawnScript* PawnController::getCurrentPlayer() { return instance ? getPlayer(instance->currentPlayerId) : nullptr; }
+
+PawnScript* PawnController::getPlayer(int id) {
+    if (!instance || id < 0 || id >= static_cast<int>(instance->pawns.size())) return nullptr;
+    return instance->pawns[static_cast<size_t>(id)];
+}
+
+int PawnController::getCurrentPlayerIndex() { return instance ? instance->currentPlayerId : 0; }
+
+void PawnController::setCurrentPlayerId(int id) { currentPlayerId = id; }
+
+bool PawnController::isHumanWin() {
+    const int players = GameManager::instance().numberOfPlayers;
+    int bankrupt = 0;
+    for (int i = 0; i < players; ++i) {
+        AbstractPlayer* m = modelOf(i);
+        if (i != humanId && m && m->getIsBankrupt()) ++bankrupt;
+    }
+    return bankrupt == players - 1;
+}
+
+void PawnController::prepareGame() {
+    const int players = GameManager::instance().numberOfPlayers;
+    for (int i = 0; i < players; ++i) {
+        PawnScript* p = getPlayer(i);
+        if (p && p->getModel() && !p->getModel()->getIsBankrupt()) p->activate();
+    }
+    // The first panel always shows the human; the others follow in turn order.
+    for (int i = 0; i < players; ++i) {
+        const int seat = (humanId + i) % players;
+        PawnScript* p = getPlayer(seat);
+        InfoPanelScript* panel = infoPanels[static_cast<size_t>(i)];
+        if (!p) continue;
+        if (panel) panel->activate(seat);
+        p->infoPanel = panel;
+        if (p->getModel()) p->getModel()->refreshInfoPanelTexts();
+    }
+}
+
+void PawnController::startGame() { doNextRoll(); }
+
+void PawnController::restartTurnTimer() {
+    if (TimeController::instance) TimeController::instance->nextTurnStarted();
+}
+
+void PawnController::doNextRoll() {
+    restartTurnTimer();
+    if (diceController) diceController->Reset();
+    if (ChanceController::instance) ChanceController::instance->doubleRent = false;
+    AbstractPlayer* model = modelOf(currentPlayerId);
+    if (!model) {
+        engine::log::error("no player in seat " + std::to_string(currentPlayerId));
+        return;
+    }
+    if (model->getIsInJail() && model->getJailTurnsCount() < 3) {
+        engine::log::debug("do jail actions");
+        model->doJailAction();
+    } else {
+        model->doRoll();
+    }
+}
+
+void PawnController::Roll() {
+    if (GameManager::instance().isOnline) {
+        SimulateRoll(currentPlayerId);
+        return;
+    }
+    if (!diceController) {
+        engine::log::error("no dice on the table");
+        return;
+    }
+    diceController->Reset();
+    diceController->AddDices();
+    diceController->Roll();
+}
+
+void PawnController::SimulateRoll(int playerId, int dice1, int dice2) {
+    if (GameMenuController::instance && GameMenuController::instance->uiDices)
+        GameMenuController::instance->uiDices->roll(playerId, {static_cast<float>(dice1), static_cast<float>(dice2)});
+}
+
+void PawnController::SimulateRoll(int playerId) {
+    const int d1 = engine().random().range(1, 7);
+    const int d2 = engine().random().range(1, 7);
+    SimulateRoll(playerId, d1, d2);
+}
+
+void PawnController::RollCompleteMessageFromRealDices(DiceResult result) {
+    startCoroutine(RollComplete(currentPlayerId, result), "RollComplete");
+}
+
+engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
+    PawnScript* pawn = getPlayer(rollerId);
+    AbstractPlayer* roller = pawn ? pawn->getModel() : nullptr;
+    if (!roller) co_return;
+    float budget = 10;
+    while (pawn->isMoving && budget > 0) {
+        engine::log::debug("is moving waiting for doing roll");
+        budget -= 0.5f;
+        co_await engine::WaitForSeconds{0.5f};
+    }
+    const int a = engine::roundToInt(result.first);
+    const int b = engine::roundToInt(result.second);
+    Registry::setInt("lastRoll", a + b);
+    Registry::setInt("isDouble", a == b ? 1 : 0);
+    if (AbstractPlayer* current = modelOf(currentPlayerId)) current->addJailTurn();
+
+    auto& gm = GameManager::instance();
+    if (gm.isOnline && (rollerId == humanId || !roller->isConnected)) {
+        MessageSender::current().sendToOthers("diceRolled", {rollerId, pawn->getCurrentPosition(), pawn->transform().position(), a, b,
+                                                             roller->getCash(), roller->getNetWorth()});
+    }
+
+    if (a == b) {
+        ++doublesCount;
+        if (TimeController::instance) TimeController::instance->currentTurnRemainingTime = TimeController::instance->turnMaxTime;
+        if (doublesCount > 2) {
+            roller->setInJail(true);
+            pawn->startCoroutine("goToJail");
+            co_return;
+        }
+        if (roller->getIsInJail()) roller->setInJail(false);
+    } else if (roller->getIsInJail()) {
+        // Online, a remote seat's own device finishes that turn.
+        if (!(gm.isOnline && currentPlayerId != humanId && roller->isConnected)) turnCompleted(currentPlayerId);
+        co_return;
+    }
+
+    if (roller->getIsBankrupt()) {
+        setNextPlayer();
+        doNextRoll();
+        co_return;
+    }
+    co_await pawn->startCoroutine("moveDoSteps", a + b);
+}
+
+void PawnController::turnCompleted() { turnCompleted(currentPlayerId); }
+
+void PawnController::turnCompleted(int playerId) {
+    AbstractPlayer* model = modelOf(playerId);
+    const float waitTime = model ? model->doTurnFinishActions() : 0.0f;
+    GameStateSaver::instance().saveCurrentPlayerId(playerId);
+    startCoroutine(finishTurn(playerId, waitTime), "finishTurn");
+}
+
+engine::Routine PawnController::finishTurn(int playerId, float waitTime) {
+    co_await engine::WaitForSeconds{waitTime};
+    if (AbstractPlayer* model = modelOf(playerId)) model->finishTurn(doublesCount);
+}
+
+void PawnController::setNextPlayer() {
+    const int players = std::max(1, GameManager::instance().numberOfPlayers);
+    // Every seat is visited at most once, so a table of bankrupt seats cannot spin forever.
+    for (int guard = 0; guard < players; ++guard) {
+        AbstractPlayer* current = modelOf(currentPlayerId);
+        if (current && !current->getIsBankrupt())
+            if (PawnScript* p = getPlayer(currentPlayerId); p && p->infoPanel) p->infoPanel->setTurnEnded();
+        currentPlayerId = (currentPlayerId + 1) % players;
+        GameStateSaver::instance().saveCurrentPlayerId(currentPlayerId);
+        AbstractPlayer* next = modelOf(currentPlayerId);
+        if (next && !next->getIsBankrupt()) break;
+    }
+    restartTurnTimer();
+    if (PawnScript* p = getPlayer(currentPlayerId); p && p->infoPanel) p->infoPanel->setTurnStarted();
+    doublesCount = 0;
+}
+
+void PawnController::removeBankruptButton() {
+    GameMenuController* menu = GameMenuController::instance;
+    AbstractPlayer* current = modelOf(currentPlayerId);
+    if (!menu || !current) return;
+    // The check only concerns the human's own turn while the human is still in the game: after a
+    // bankruptcy, or once the turn has passed on, it stops and shows neither button.
+    if (currentPlayerId != humanId || current->getIsBankrupt()) {
+        cancelInvoke("removeBankruptButton");
+        setShown(menu->bankruptButton, false);
+        return;
+    }
+    if (current->getCash() >= 0) {
+        cancelInvoke("removeBankruptButton");
+        setShown(menu->bankruptButton, false);
+        setShown(menu->endTurnButton, true);
+    } else {
+        setShown(menu->bankruptButton, true);
+        setShown(menu->endTurnButton, false);
+    }
+}
+
+void PawnController::update() {
+    const std::string& clicked = InputManager::clickedButton;
+    if (clicked.empty()) return;
+    GameMenuController* menu = GameMenuController::instance;
+    if (clicked == "RollButton") {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        Roll();
+        if (OnlineController::instance) OnlineController::instance->resetLongTurnCounter();
+        if (menu) {
+            setShown(menu->rollButton, false);
+            menu->hidePlayerActionButtons();
+        }
+    } else if (clicked == "EndTurnButton") {
+        // Only the human ends the human's own turn; a stale press on another seat's turn is ignored.
+        if (currentPlayerId != humanId) return;
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        auto& gm = GameManager::instance();
+        if (!gm.isOnline) engine().prefs().setInt(GameStateSaver::playerTurnIsDoneKey, 0);
+        if (OnlineController::instance) OnlineController::instance->resetLongTurnCounter();
+        if (menu) {
+            setShown(menu->endTurnButton, false);
+            menu->hidePlayerActionButtons();
+        }
+        if (gm.isOnline) MessageSender::current().sendToOthers("turnFinished", {humanId});
+        setNextPlayer();
+        doNextRoll();
+    }
+}
+
+}  // namespace tycoon

@@ -1,0 +1,48 @@
+#include "game/turn/TimeController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/l10n/TranslatorUtil.h"
+#include "game/online/OnlineController.h"
+#include "game/setup/GameManager.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/InputManager.h"
+
+namespace tycoon {
+
+void TimeController::awake() { instance = this; }
+
+void TimeController::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void TimeController::nextTurnStarted() {
+    currentTurnRemainingTime = turnMaxTime;
+    isTicking = true;
+    isTimeAdjusted = false;
+}
+
+void TimeController::adjustTime() {
+    if (isTimeAdjusted) return;
+    currentTurnRemainingTime += 30;
+    isTicking = true;
+    isTimeAdjusted = true;
+}
+
+// The timer only runs out in online games; a solo turn may take as long as the human likes.
+void TimeController::fixedUpdate() {
+    if (!isTicking || !GameManager::instance().isOnline) return;
+    if (currentTurnRemainingTime <= 0) {
+        currentTurnRemainingTime = 0;
+        GameMenuController::showMiniInfo(TranslatorUtil::translate("turn is taking too long"));
+        isTicking = false;
+        if (OnlineController::instance) OnlineController::instance->callMethod("turnTakesTooLong");
+        return;
+    }
+    GameMenuController* menu = GameMenuController::instance;
+    if (currentTurnRemainingTime <= 20 && menu && menu->rollButton && menu->rollButton->activeInHierarchy())
+        InputManager::simulatedClickButton = menu->rollButton->name;
+    currentTurnRemainingTime -= engine().time().fixedDeltaTime;
+}
+
+}  // namespace tycoon

@@ -1,0 +1,127 @@
+// The game scene: the board of 40 squares built from the board file, the templates of the pieces
+// the squares place, the four pawns and the turn controller.
+#include <array>
+#include <string>
+#include <utility>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/board/BoardData.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/players/PawnScript.h"
+#include "game/turn/PawnController.h"
+#include "game/turn/TimeController.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+namespace {
+
+thread_local std::string g_boardError;
+
+constexpr int kSquares = 40;
+constexpr int kSide = 10;  // squares per side; a step moves one unit
+
+// Square 0 is the corner the ring starts from; the pawns walk 0..9 along +z, 10..19 along +x,
+// 20..29 along -z and 30..39 along -x, so square k + 1 lies one unit from square k along the side
+// of k. The ring is centred on the origin.
+constexpr float kCorner = -kSide / 2.0f;
+
+glm::vec3 squarePosition(int id) {
+    const int side = id / kSide;
+    const float along = static_cast<float>(id % kSide);
+    const float far = kCorner + kSide;
+    switch (side) {
+        case 0: return {kCorner, 0.0f, kCorner + along};
+        case 1: return {kCorner + along, 0.0f, far};
+        case 2: return {far, 0.0f, far - along};
+        default: return {far - along, 0.0f, kCorner};
+    }
+}
+
+// Each square faces the middle of the board with its local +z, where its houses stand.
+float squareYaw(int id) {
+    constexpr float yaws[] = {90.0f, 180.0f, 270.0f, 0.0f};
+    return yaws[id / kSide];
+}
+
+// World sizes of the pieces' boxes, divided by the scale each piece gets when a square places it.
+constexpr glm::vec3 kOwnerMarkBox{0.6f / 0.06f, 0.05f / 1.0f, 0.4f / 0.04f};
+constexpr glm::vec3 kMortgageBlockBox{0.95f / 0.099f, 0.1f / 0.1f, 0.95f / 0.099f};
+constexpr glm::vec3 kHouseBox{0.2f / 25.0f, 0.25f / 125.0f, 0.2f / 20.0f};
+constexpr glm::vec3 kHotelBox{0.35f / 35.0f, 0.34f / 170.0f, 0.25f / 25.0f};
+
+// A piece template: a dropping body with a box. Templates are kept hidden so that a copy is
+// placed before it wakes and joins the physics world.
+engine::GameObject& pieceTemplate(engine::Scene& scene, std::string name, const glm::vec3& box) {
+    engine::GameObject& piece = scene.createTemplate(std::move(name));
+    piece.addComponent<engine::Rigidbody>();
+    piece.addComponent<engine::BoxCollider>().size = box;
+    piece.setActive(false);
+    return piece;
+}
+
+const std::array<glm::vec4, 4> kSeatColors = {glm::vec4(0.86f, 0.20f, 0.18f, 1.0f), glm::vec4(0.18f, 0.42f, 0.86f, 1.0f),
+                                              glm::vec4(0.20f, 0.70f, 0.30f, 1.0f), glm::vec4(0.95f, 0.78f, 0.15f, 1.0f)};
+
+// The pawns stand side by side on square 0; moves shift them without touching these offsets.
+const std::array<glm::vec2, 4> kPawnOffsets = {glm::vec2(-0.2f, -0.2f), glm::vec2(0.2f, -0.2f), glm::vec2(-0.2f, 0.2f),
+                                               glm::vec2(0.2f, 0.2f)};
+
+}  // namespace
+
+std::string checkBoard() { return tycoon::loadBoard(tycoon::boardFile()).error; }
+
+const std::string& boardError() { return g_boardError; }
+
+void buildGame(engine::Scene& scene) {
+    const tycoon::BoardLoad data = tycoon::loadBoard(tycoon::boardFile());
+    g_boardError = data.error;
+    if (!data.ok()) {
+        engine::log::error(data.error);
+        return;
+    }
+
+    engine::GameObject& boardObject = scene.createObject("Board");
+    auto& lands = boardObject.addComponent<tycoon::LandsController>();
+    // The controller gathers the squares in hierarchy order, so they are added in id order.
+    for (int id = 0; id < kSquares; ++id) {
+        engine::GameObject& square = scene.createObject(std::to_string(id), &boardObject.transform());
+        square.transform().localPosition = squarePosition(id);
+        square.transform().localRotation = engine::Transform::euler({0.0f, squareYaw(id), 0.0f});
+        tycoon::applySquare(data.squares[static_cast<size_t>(id)], square.addComponent<tycoon::LandScript>());
+    }
+
+    // A static slab under the whole ring that the dropped pieces come to rest on; its top is the
+    // squares' plane. It is deep because pieces placed together in one frame (a continued game)
+    // start inside one another and the contact solver may push a thin mark well below the top.
+    engine::GameObject& surface = scene.createObject("BoardSurface");
+    surface.transform().localPosition = {0.0f, -5.0f, 0.0f};
+    surface.addComponent<engine::BoxCollider>().size = {kSide + 2.0f, 10.0f, kSide + 2.0f};
+
+    for (size_t seat = 0; seat < lands.ownerMarks.size(); ++seat)
+        lands.ownerMarks[seat] = &pieceTemplate(scene, "OwnerMark" + std::to_string(seat), kOwnerMarkBox);
+    lands.mortgageBlock = &pieceTemplate(scene, "MortgageBlock", kMortgageBlockBox);
+    lands.houseObject = &pieceTemplate(scene, "House", kHouseBox);
+    lands.hotelObject = &pieceTemplate(scene, "Hotel", kHotelBox);
+
+    engine::GameObject& controller = scene.createObject("PawnController");
+    auto& pawns = controller.addComponent<tycoon::PawnController>();
+    controller.addComponent<tycoon::TimeController>();
+    const glm::vec3 start = squarePosition(0);
+    for (size_t seat = 0; seat < pawns.pawns.size(); ++seat) {
+        engine::GameObject& pawn = scene.createObject("Pawn" + std::to_string(seat));
+        pawn.transform().localPosition = start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y);
+        pawns.pawns[seat] = &pawn.addComponent<tycoon::PawnScript>();
+        pawns.colors[seat] = kSeatColors[seat];
+        pawn.setActive(false);  // shown when the game is prepared
+    }
+}
+
+}  // namespace scenes

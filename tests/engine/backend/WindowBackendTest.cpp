@@ -1,0 +1,91 @@
+// The window backend: a clear error with no display, and (under Xvfb, which the test starts for
+// itself) a real window whose frames are paced to the target rate.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/backend/WindowBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
+using namespace engine;
+
+namespace {
+
+// Sets or clears an environment variable for the scope's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(RenderWindow, OpeningWithNoDisplayIsAnErrorTheProgramCanReport) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", "x11");
+    Engine e(1);
+    WindowBackend window(e);
+    const std::string error = window.open();
+    EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
+    EXPECT_FALSE(window.isOpen());
+    window.runFrame();  // harmless when closed
+}
+
+TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
+    if (!std::getenv("TYCOON_WINDOW_TEST_CHILD")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string cmd = "TYCOON_WINDOW_TEST_CHILD=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                                self + "' --gtest_filter=RenderWindow.OpensUnderXvfbAndPacesFrames";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "the test under Xvfb failed (see its output above)";
+        return;
+    }
+    Engine e(1);
+    auto& cam = e.createObject("Cam").addComponent<Camera>();
+    cam.backgroundColor = {1, 0, 0, 1};
+    WindowBackend window(e);
+    const std::string error = window.open();
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(Screen::of(e).width, window.drawableWidth());
+    EXPECT_EQ(Screen::of(e).height, window.drawableHeight());
+    EXPECT_GE(window.drawableWidth(), 1);
+
+    const auto wall0 = std::chrono::steady_clock::now();
+    const std::clock_t cpu0 = std::clock();
+    for (int i = 0; i < 15; ++i) window.runFrame();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    EXPECT_GE(wall, 14.0 / 30) << "15 frames at 30 per second";
+    EXPECT_EQ(e.time().frameCount, 15);
+    std::printf("15 frames: %.3f s wall, %.3f s CPU\n", wall, cpu);
+
+    window.setFullscreen(true);
+    window.runFrame();
+    EXPECT_TRUE(window.fullscreen());
+    EXPECT_TRUE(Screen::of(e).fullScreen);
+    window.setFullscreen(false);
+    window.runFrame();
+    EXPECT_FALSE(window.fullscreen());
+
+    e.quit();
+    window.run();  // returns at once: the engine asked to stop
+    window.close();
+    EXPECT_FALSE(window.isOpen());
+}
+
+}  // namespace

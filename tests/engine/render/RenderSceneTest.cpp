@@ -1,0 +1,256 @@
+// Offscreen pictures of small scenes: lighting and text against a reference, camera order and
+// layers, disabled renderers, the GUI pass and anti-aliasing.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Gui.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/ReferenceImage.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+using namespace engine;
+using testsupport::near;
+using testsupport::pixel;
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+constexpr int kUiLayer = 5;
+
+Camera& addCamera(Engine& e, glm::vec3 at, glm::vec4 background = {0, 0, 1, 1}) {
+    auto& cam = e.createObject("MainCamera").addComponent<Camera>();
+    cam.transform().localPosition = at;
+    cam.backgroundColor = background;
+    return cam;
+}
+
+MeshRenderer& addMesh(Engine& e, std::shared_ptr<const Mesh> mesh, glm::vec4 color, glm::vec3 at, bool lit = false) {
+    auto& obj = e.createObject("Mesh");
+    obj.transform().localPosition = at;
+    return obj.addComponent<MeshRenderer>(std::move(mesh), Material::create(color, lit));
+}
+
+TEST(RenderScene, LitCubeAndTextMatchTheirReference) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    Camera& cam = addCamera(e, {0, 2.2f, -4}, {0.1f, 0.12f, 0.18f, 1});
+    cam.transform().setEulerAngles({25, 0, 0});
+    auto& sun = e.createObject("Sun").addComponent<Light>();
+    sun.color = {1, 1, 1, 1};
+    sun.transform().setEulerAngles({50, -30, 0});
+    MeshRenderer& cube = addMesh(e, Mesh::cube(), {0.9f, 0.45f, 0.1f, 1}, {0, 0.4f, 0}, true);
+    cube.transform().setEulerAngles({0, 35, 0});
+    auto& label = e.createObject("Label").addComponent<TextMesh>();
+    label.text = "Tycoon Магнат";
+    label.characterSize = 0.45f;
+    label.color = {1, 1, 0.85f, 1};
+    label.transform().localPosition = {0, -0.75f, -1};
+    label.transform().setEulerAngles({15, 0, 0});
+
+    const Image img = target->renderFrame(e);
+    EXPECT_TRUE(testsupport::matchesReference(img, "lit_cube_text"));
+
+    // The face turned more to the light (right) is brighter than the other (left), both the
+    // cube's hue.
+    const auto lit = pixel(img, 176, 80), shaded = pixel(img, 146, 80);
+    EXPECT_GT(lit.r + lit.g, shaded.r + shaded.g + 40) << "lit " << lit.r << "," << lit.g << " shaded " << shaded.r;
+    EXPECT_GT(shaded.r, shaded.b);
+    // Text ink shows on the lower part of the picture.
+    int bright = 0;
+    for (int y = 120; y < 170; ++y)
+        for (int x = 40; x < 280; ++x) bright += pixel(img, x, y).g > 180;
+    EXPECT_GT(bright, 150);
+}
+
+TEST(RenderScene, InterfaceCameraDrawsOverBoardCameraAndEachKeepsToItsLayers) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    Camera& board = addCamera(e, {0, 0, -5});
+    board.cullingMask = ~(1u << kUiLayer);
+    Camera& ui = e.createObject("UICamera").addComponent<Camera>();
+    ui.orthographic = true;
+    ui.orthographicSize = 0.5f;
+    ui.clearFlags = CameraClearFlags::Depth;
+    ui.cullingMask = 1u << kUiLayer;
+    ui.depth = 1;
+    ui.transform().localPosition = {0, 0, -10};
+
+    // A red cube filling the board camera's middle, and a green interface square on the left,
+    // farther from its camera than the cube is from the board camera.
+    addMesh(e, Mesh::cube(), {1, 0, 0, 1}, {0, 0, -2}).transform().localScale = {4, 1, 1};
+    MeshRenderer& button = addMesh(e, Mesh::quad(), {0, 1, 0, 1}, {-0.5f, 0, 0});
+    button.transform().localScale = {0.4f, 0.4f, 1};
+    button.gameObject().layer = kUiLayer;
+
+    Image img = target->renderFrame(e);
+    const int leftX = kW / 2 - static_cast<int>(0.5f * kH);  // x = -0.5 in interface units
+    EXPECT_TRUE(near(pixel(img, leftX, kH / 2), 0, 255, 0)) << "the interface square is on top";
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), 255, 0, 0)) << "the board shows where the interface is empty";
+    EXPECT_TRUE(near(pixel(img, 5, 5), 0, 0, 255));
+
+    // The board camera drawn last clears over the interface.
+    board.depth = 2;
+    img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, leftX, kH / 2), 255, 0, 0));
+
+    // Neither camera draws the other's layer.
+    board.depth = 0;
+    ui.setEnabled(false);
+    img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, leftX, kH / 2), 255, 0, 0));
+}
+
+TEST(RenderScene, DisabledOrHiddenRendererDrawsNothing) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    addCamera(e, {0, 0, -3});
+    MeshRenderer& r = addMesh(e, Mesh::sphere(), {1, 0, 0, 1}, {0, 0, 0});
+
+    Image img = target->renderFrame(e);
+    ASSERT_TRUE(near(pixel(img, kW / 2, kH / 2), 255, 0, 0));
+    const int drawn = target->renderer().stats().drawCalls;
+    EXPECT_EQ(drawn, 1);
+
+    r.setEnabled(false);
+    img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), 0, 0, 255));
+    EXPECT_EQ(target->renderer().stats().drawCalls, 0);
+
+    r.setEnabled(true);
+    r.gameObject().setActive(false);
+    img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), 0, 0, 255));
+
+    r.gameObject().setActive(true);
+    img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), 255, 0, 0));
+}
+
+struct FpsPanel : Component {
+    void onGUI() override { gui::box({10, 10, 180, 20}, "FPS: 30.00"); }
+};
+
+TEST(RenderScene, GuiPassDrawsOverTheFrameAtTopLeftPixelRects) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    addCamera(e, {0, 0, -3}, {1, 1, 1, 1});
+    e.createObject("Panel").addComponent<FpsPanel>();
+
+    const Image img = target->renderFrame(e);
+    const auto inside = pixel(img, 15, 26);  // near the box's bottom-left, top-left origin
+    EXPECT_LT(inside.r, 120) << "the box is dark";
+    EXPECT_TRUE(near(pixel(img, 15, 40), 255, 255, 255)) << "below the box the frame shows";
+    EXPECT_TRUE(near(pixel(img, 15, kH - 26), 255, 255, 255)) << "y counts down from the top";
+    int ink = 0;
+    for (int y = 11; y < 29; ++y)
+        for (int x = 60; x < 140; ++x) ink += pixel(img, x, y).r > 150;
+    EXPECT_GT(ink, 20) << "the caption is drawn in the box";
+}
+
+TEST(RenderScene, AntiAliasingSettingTakesEffectAtTheNextFrame) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    addCamera(e, {0, 0, -3}, {0, 0, 0, 1});
+    MeshRenderer& r = addMesh(e, Mesh::quad(), {1, 1, 1, 1}, {0, 0, 0});
+    r.transform().setEulerAngles({0, 0, 17});
+
+    auto partial = [](const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const int v = pixel(img, x, y).r;
+                n += v > 20 && v < 235;
+            }
+        return n;
+    };
+    const int hard = partial(target->renderFrame(e));
+    EXPECT_EQ(target->renderer().samples(), 0);
+    EXPECT_EQ(hard, 0);
+
+    QualitySettings::of(e).antiAliasing = 2;
+    const int smooth = partial(target->renderFrame(e));
+    EXPECT_EQ(target->renderer().samples(), 2);
+    EXPECT_GT(smooth, 50);
+
+    QualitySettings::of(e).antiAliasing = 8;  // more than llvmpipe offers: the most it has
+    target->renderFrame(e);
+    EXPECT_GE(target->renderer().samples(), 2);
+    EXPECT_LE(target->renderer().samples(), 8);
+
+    QualitySettings::of(e).antiAliasing = 0;
+    EXPECT_EQ(partial(target->renderFrame(e)), 0);
+}
+
+// A 2x2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
+std::shared_ptr<Texture> quadrants() {
+    Image img(2, 2);
+    const std::uint8_t colors[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) img.at(i % 2, i / 2)[c] = colors[i][c];
+    auto t = Texture::fromImage(img);
+    t->filterMode = FilterMode::Point;
+    return t;
+}
+
+TEST(RenderScene, TexturesAndSpritesShowThePictureUprightAtTheirPivot) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    Camera& cam = addCamera(e, {0, 0, -10}, {0, 0, 0, 1});
+    cam.orthographic = true;
+    cam.orthographicSize = 1;  // two units high
+    auto& quad = e.createObject("Picture");
+    quad.transform().localPosition = {-1, 0, 0};
+    quad.transform().localScale = {1.6f, 1.6f, 1};
+    quad.addComponent<MeshRenderer>(Mesh::quad(), Material::create(quadrants(), false));
+    auto sprite = Sprite::create("q", quadrants(), Rect{0, 0, 2, 2}, {0, 0}, 2.0f);  // 1x1 unit, pivot bottom-left
+    auto& sr = e.createObject("Sprite").addComponent<SpriteRenderer>();
+    sr.sprite = sprite.get();
+    sr.transform().localPosition = {0.5f, -0.5f, 0};
+
+    const Image img = target->renderFrame(e);
+    // The quad spans x -1.8..-0.2 and y -0.8..0.8; 90 pixels per unit around (160, 90).
+    auto at = [&](float x, float y) { return pixel(img, static_cast<int>(160 + x * 90), static_cast<int>(90 - y * 90)); };
+    EXPECT_TRUE(near(at(-1.4f, 0.4f), 255, 0, 0)) << "top-left of the picture at the top-left";
+    EXPECT_TRUE(near(at(-0.6f, 0.4f), 0, 255, 0));
+    EXPECT_TRUE(near(at(-1.4f, -0.4f), 0, 0, 255));
+    EXPECT_TRUE(near(at(-0.6f, -0.4f), 255, 255, 255));
+    // The sprite's bottom-left corner sits at its object's position.
+    EXPECT_TRUE(near(at(0.75f, 0.25f), 255, 0, 0));
+    EXPECT_TRUE(near(at(1.25f, -0.25f), 255, 255, 255));
+    EXPECT_TRUE(near(at(0.4f, 0.0f), 0, 0, 0)) << "left of the pivot is empty";
+    sr.flipX = true;
+    const Image flipped = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(flipped, static_cast<int>(160 + 0.75f * 90), static_cast<int>(90 - 0.25f * 90)), 0, 255, 0));
+}
+
+TEST(RenderScene, RenderToPngWritesTheFrame) {
+    Engine e(1);
+    addCamera(e, {0, 0, -3}, {0, 1, 0, 1});
+    const auto path = std::filesystem::temp_directory_path() / "tycoon_render_to_png.png";
+    std::string error;
+    ASSERT_TRUE(renderToPng(e, 64, 32, path, &error)) << error;
+    Image img;
+    ASSERT_TRUE(loadPng(path, img, &error)) << error;
+    EXPECT_EQ(img.width, 64);
+    EXPECT_EQ(img.height, 32);
+    EXPECT_TRUE(near(pixel(img, 10, 10), 0, 255, 0));
+    std::filesystem::remove(path);
+    e.frame(1.0f / 30);  // the engine goes on without its target
+    EXPECT_FALSE(renderToPng(e, 64, 32, "/nonexistent-folder/x.png", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+}  // namespace

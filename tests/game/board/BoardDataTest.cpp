@@ -1,0 +1,245 @@
+#include "game/board/BoardData.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tycoon::LandType;
+
+// A folder of its own per test, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int counter = 0;
+        path = fs::temp_directory_path() /
+               ("tycoon-board-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+        return path / name;
+    }
+};
+
+// Restores an environment variable when the test ends.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> saved;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* old = std::getenv(name.c_str())) saved = old;
+        if (value) ::setenv(name.c_str(), value, 1);
+        else ::unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        if (saved) ::setenv(name.c_str(), saved->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+};
+
+json shippedJson() {
+    std::ifstream in(tycoon::boardFile());
+    return json::parse(in);
+}
+
+json& square(json& doc, int id) {
+    for (json& s : doc["squares"])
+        if (s["id"] == id) return s;
+    throw std::runtime_error("no square " + std::to_string(id));
+}
+
+TEST(BoardData, ShippedBoardKeepsEveryFixedFact) {
+    const tycoon::BoardLoad board = tycoon::loadBoard(tycoon::boardFile());
+    ASSERT_TRUE(board.ok()) << board.error;
+    ASSERT_EQ(board.squares.size(), 40u);
+
+    auto type = [&](int id) { return board.squares[static_cast<size_t>(id)].type; };
+    EXPECT_EQ(type(0), LandType::Start);
+    EXPECT_EQ(type(10), LandType::Jail);
+    for (int id : {5, 15, 25, 35}) EXPECT_EQ(type(id), LandType::Transport) << id;
+    for (int id : {12, 29}) EXPECT_EQ(type(id), LandType::Company) << id;
+    EXPECT_EQ(board.squares[11].titleEnglish, "Brazil");
+    EXPECT_EQ(board.squares[28].titleEnglish, "France");
+    EXPECT_EQ(board.squares[39].titleEnglish, "USA");
+    EXPECT_EQ(board.squares[39].titleRussian, "США");
+
+    int groupSizes[8] = {};
+    int lands = 0;
+    for (int id = 0; id < 40; ++id) {
+        const tycoon::SquareData& s = board.squares[static_cast<size_t>(id)];
+        EXPECT_EQ(s.id, id);
+        EXPECT_FALSE(s.titleEnglish.empty()) << id;
+        EXPECT_FALSE(s.titleRussian.empty()) << id;
+        if (s.type == LandType::Land) {
+            ++lands;
+            ASSERT_GE(s.group, 0) << id;
+            ASSERT_LE(s.group, 7) << id;
+            ++groupSizes[s.group];
+        } else {
+            EXPECT_EQ(s.group, -1) << id;
+        }
+        // Only Start, Jail, the transports and the companies are fixed; the rest stays free.
+        if (id != 0) {
+            EXPECT_NE(s.type, LandType::Start) << id;
+        }
+        if (id != 10) {
+            EXPECT_NE(s.type, LandType::Jail) << id;
+        }
+    }
+    EXPECT_EQ(lands, 22);
+    EXPECT_THAT(groupSizes, testing::ElementsAre(2, 3, 3, 3, 3, 3, 3, 2));
+}
+
+// The values balance a game that starts with 15000 and pays 2000 at Start.
+TEST(BoardData, ShippedAmountsRiseAroundTheBoard) {
+    const tycoon::BoardLoad board = tycoon::loadBoard(tycoon::boardFile());
+    ASSERT_TRUE(board.ok()) << board.error;
+    int lastPrice = 0;
+    for (const tycoon::SquareData& s : board.squares) {
+        if (s.type != LandType::Land) continue;
+        EXPECT_GE(s.price, lastPrice) << s.id;
+        lastPrice = s.price;
+        EXPECT_GT(s.rent, 0) << s.id;
+        EXPECT_LT(s.rent, s.houseRents[0]) << s.id;
+        for (size_t i = 1; i < 5; ++i) EXPECT_GT(s.houseRents[i], s.houseRents[i - 1]) << s.id;
+        EXPECT_GT(s.housePrice, 0) << s.id;
+        EXPECT_LT(s.houseRents[4], 2 * 15000) << s.id;  // a hotel hurts but does not end a game at once
+    }
+    for (const tycoon::SquareData& s : board.squares) {
+        if (s.type == LandType::Transport || s.type == LandType::Company) {
+            EXPECT_GT(s.price, 0) << s.id;
+            EXPECT_GT(s.rent, 0) << s.id;
+        }
+        if (s.type == LandType::Tax) {
+            EXPECT_GT(s.tax, 0) << s.id;
+        }
+        if (s.type == LandType::Parking) {
+            EXPECT_GT(s.bonus, 0) << s.id;
+        }
+    }
+    EXPECT_GT(board.squares[10].tax, 0);
+    EXPECT_LT(board.squares[10].tax, 2000);  // leaving jail costs less than a lap pays
+}
+
+TEST(BoardData, BrokenBoardsGiveOneLineNamingFileSquareAndRule) {
+    const std::string group = "(groups 0 and 7 hold 2 lands, groups 1 to 6 hold 3)";
+    struct Case {
+        const char* label;
+        std::function<void(json&)> edit;
+        std::string message;  // after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"a company moved to 7",
+         [](json& d) {
+             square(d, 12)["type"] = "Chance";
+             square(d, 7)["type"] = "Company";
+             square(d, 7)["price"] = 1500;
+             square(d, 7)["rent"] = 50;
+         },
+         "square 7: cannot be a Company (companies stand on 12 and 29)"},
+        {"a company replaced by a tax",
+         [](json& d) {
+             square(d, 12)["type"] = "Tax";
+             square(d, 12)["tax"] = 100;
+         },
+         "square 12: must be a Company (companies stand on 12 and 29)"},
+        {"a transport off its place", [](json& d) { square(d, 35)["type"] = "Chance"; },
+         "square 35: must be a Transport (transports stand on 5, 15, 25 and 35)"},
+        {"a group of 4", [](json& d) { square(d, 21)["group"] = 3; }, "square 21: group 3 already has 3 lands " + group},
+        {"a group of 1",
+         [](json& d) {
+             square(d, 37)["type"] = "Chance";
+             square(d, 37).erase("group");
+         },
+         "group 7 must hold 2 lands, holds 1 " + group},
+        {"no Russian title", [](json& d) { square(d, 7).erase("titleRussian"); },
+         "square 7: has no \"titleRussian\" (every square has an English and a Russian title)"},
+        {"an empty Russian title", [](json& d) { square(d, 24)["titleRussian"] = ""; },
+         "square 24: \"titleRussian\" is empty (every square has an English and a Russian title)"},
+        {"39 squares", [](json& d) { d["squares"].erase(d["squares"].begin() + 3); }, "must list 40 squares, found 39"},
+        {"an id twice", [](json& d) { square(d, 7)["id"] = 8; }, "square 8: listed twice (every square id appears once)"},
+        {"an id off the board", [](json& d) { square(d, 7)["id"] = 40; },
+         "entry 7 of \"squares\": \"id\" must be a whole number from 0 to 39, not 40"},
+        {"France renamed", [](json& d) { square(d, 28)["titleEnglish"] = "Belgium"; },
+         "square 28: must be the Land \"France\" (cards send pawns to Brazil on 11, France on 28 and the USA on 39)"},
+        {"a negative price", [](json& d) { square(d, 6)["price"] = -5; },
+         "square 6: \"price\" must be a whole number of 0 or more, not -5"},
+        {"a fractional rent", [](json& d) { square(d, 6)["rent"] = 12.5; },
+         "square 6: \"rent\" must be a whole number of 0 or more, not 12.5"},
+        {"an amount beyond 32 bits", [](json& d) { square(d, 6)["price"] = 3000000000LL; },
+         "square 6: \"price\" must be a whole number of 0 or more, not 3000000000"},
+        {"four house rents", [](json& d) { square(d, 6)["houseRents"].erase(4); },
+         "square 6: \"houseRents\" must list 5 amounts (1 to 4 houses, then the hotel)"},
+        {"a misspelt field", [](json& d) { square(d, 6)["prise"] = 1000; }, "square 6: unknown field \"prise\""},
+        {"a transport in a group", [](json& d) { square(d, 5)["group"] = 2; },
+         "square 5: \"group\" must be -1 or absent on a Transport square (only Land squares have a colour group)"},
+        {"a land without a group", [](json& d) { square(d, 6).erase("group"); },
+         "square 6: has no \"group\" (every Land square is in a colour group 0..7)"},
+        {"an unknown kind", [](json& d) { square(d, 6)["type"] = "Hotel"; },
+         "square 6: \"type\" must be one of Land, Start, Chance, Chest, Jail, GoToJail, Transport, Company, Tax, "
+         "Parking, not \"Hotel\""},
+        {"a jail without its fee", [](json& d) { square(d, 10).erase("tax"); },
+         "square 10: has no \"tax\" (the Jail's tax is the fee to leave jail)"},
+        {"no squares list", [](json& d) { d = json::array(); }, "must be an object with a \"squares\" list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        json doc = shippedJson();
+        c.edit(doc);
+        const fs::path file = dir.write("board.json", doc.dump(2));
+        const tycoon::BoardLoad board = tycoon::loadBoard(file);
+        EXPECT_EQ(board.error, file.string() + ": " + c.message);
+        EXPECT_TRUE(board.squares.empty());
+    }
+}
+
+TEST(BoardData, UnreadableFilesSayWhy) {
+    TempDir dir;
+    const fs::path missing = dir.path / "board.json";
+    tycoon::BoardLoad board = tycoon::loadBoard(missing);
+    EXPECT_EQ(board.error, missing.string() + ": cannot read the board file (no such file)");
+    EXPECT_TRUE(board.squares.empty());
+
+    EXPECT_EQ(tycoon::loadBoard(dir.path).error, dir.path.string() + ": cannot read the board file (not a regular file)");
+
+    std::string text = shippedJson().dump(2);
+    text.pop_back();  // the closing brace
+    const fs::path cut = dir.write("cut.json", text);
+    board = tycoon::loadBoard(cut);
+    EXPECT_THAT(board.error, testing::StartsWith(cut.string() + ": not valid JSON: parse error at line "));
+    EXPECT_EQ(board.error.find('\n'), std::string::npos);
+    EXPECT_TRUE(board.squares.empty());
+
+    const fs::path empty = dir.write("empty.json", "");
+    EXPECT_THAT(tycoon::loadBoard(empty).error, testing::StartsWith(empty.string() + ": not valid JSON: "));
+}
+
+TEST(BoardData, AssetsFolderComesFromTheEnvironmentFirst) {
+    {
+        ScopedEnv env("TYCOON_ASSETS", "/opt/elsewhere/assets");
+        EXPECT_EQ(tycoon::assetsDir(), fs::path("/opt/elsewhere/assets"));
+        EXPECT_EQ(tycoon::boardFile(), fs::path("/opt/elsewhere/assets/board.json"));
+    }
+    ScopedEnv env("TYCOON_ASSETS", nullptr);
+    EXPECT_TRUE(fs::is_regular_file(tycoon::boardFile())) << tycoon::boardFile();
+}
+
+}  // namespace

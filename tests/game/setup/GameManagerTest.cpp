@@ -1,0 +1,135 @@
+#include "../players/TableFixture.h"
+
+#include <regex>
+
+#include "engine/store/PrefsStore.h"
+#include "game/progress/GameStateSaver.h"
+
+using testing_support::TableFixture;
+using tycoon::GameManager;
+using tycoon::PawnController;
+
+using GameSetup = TableFixture;
+
+TEST_F(GameSetup, ShuffleKeepsTheHumanOnThePawnOfTheChosenColour) {
+    std::array<tycoon::PawnScript*, 4> original = pc->pawns;
+    std::array<engine::GameObject*, 4> marks{};
+    for (int i = 0; i < 4; ++i) marks[static_cast<size_t>(i)] = &e.activeScene().createTemplate("Mark" + std::to_string(i));
+    int humanSeats[4] = {};
+    for (int players = 2; players <= 4; ++players)
+        for (int colour = 0; colour < 4; ++colour)
+            for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+                SCOPED_TRACE(testing::Message() << players << " players, colour " << colour << ", seed " << seed);
+                e.random().setSeed(seed);
+                pc->pawns = original;
+                for (int i = 0; i < 4; ++i) pc->colors[static_cast<size_t>(i)] = glm::vec4(static_cast<float>(i));
+                lands->ownerMarks = marks;
+                auto& gm = GameManager::instance();
+                gm.numberOfPlayers = players;
+                gm.setHumanColorIndex(colour);
+                gm.shuffle();
+                const int human = PawnController::humanId;
+                ASSERT_GE(human, 0);
+                ASSERT_LT(human, players);
+                EXPECT_EQ(pc->pawns[static_cast<size_t>(human)], original[static_cast<size_t>(colour)]);
+                EXPECT_EQ(pc->colors[static_cast<size_t>(human)], glm::vec4(static_cast<float>(colour)));
+                EXPECT_EQ(lands->ownerMarks[static_cast<size_t>(human)], marks[static_cast<size_t>(colour)]);
+                // Every seat in play has a distinct pawn.
+                for (int a = 0; a < players; ++a)
+                    for (int b = a + 1; b < players; ++b) EXPECT_NE(pc->pawns[static_cast<size_t>(a)], pc->pawns[static_cast<size_t>(b)]);
+                // The swaps are stored for a continued game to replay.
+                EXPECT_EQ(e.prefs().getInt("saved_human_colorIndex", -1), colour);
+                for (int i = 0; i < players; ++i) EXPECT_GE(e.prefs().getInt(tycoon::GameStateSaver::shuffleKey(i), -1), i);
+                if (players == 4 && colour == 0) ++humanSeats[human];
+            }
+    // The human does not always sit first.
+    EXPECT_LT(humanSeats[0], 12);
+}
+
+TEST_F(GameSetup, FirstRunNameIsATranslatedDefaultWithThreeDigitsAndIsKept) {
+    const std::regex form("(PLAYER|MAGNATE|KARVONIST|BARON|BIGWIG|VIP|GURU|STAR|RICH|BUSINESSMAN)([1-9][0-9][0-9])");
+    for (std::uint64_t seed = 0; seed < 30; ++seed) {
+        e.prefs().deleteAll();
+        GameManager::resetInstance();
+        e.random().setSeed(seed);
+        const std::string name = GameManager::instance().getHumanName();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(name, m, form)) << name;
+        EXPECT_LE(std::stoi(m[2]), 998);
+        EXPECT_EQ(e.prefs().getString("human_name"), name);
+        GameManager::resetInstance();  // the next run reads it back
+        EXPECT_EQ(GameManager::instance().getHumanName(), name);
+    }
+}
+
+TEST_F(GameSetup, SettingsNamesAndClamps) {
+    auto& gm = GameManager::instance();
+    gm.setHumanColorIndex(7);
+    EXPECT_EQ(e.prefs().getInt("human_color_index"), 3);
+    gm.setHumanColorIndex(-2);
+    EXPECT_EQ(e.prefs().getInt("human_color_index"), 0);
+    EXPECT_EQ(gm.country(), "Earth");
+    gm.setCountry("Brazil");
+    EXPECT_EQ(e.prefs().getString("country_name"), "Brazil");
+    EXPECT_EQ(gm.character(), 0);
+
+    gm.player1Hardness = 0;
+    gm.player2Hardness = 1;
+    gm.player3Hardness = 2;
+    EXPECT_EQ(gm.getRobotHardness(0), 0);
+    EXPECT_EQ(gm.getRobotHardness(1), 1);
+    EXPECT_EQ(gm.getRobotHardness(2), 2);
+    EXPECT_EQ(gm.getRobotHardness(3), 2);
+
+    EXPECT_EQ(gm.getRobotName(0), "JOHN");
+    EXPECT_EQ(gm.getRobotName(1), "ROBERT");
+    EXPECT_EQ(gm.getRobotName(2), "AMY");
+    gm.isOnline = true;
+    EXPECT_EQ(gm.getRobotName(0), "ROBOT-A");
+    EXPECT_EQ(gm.getRobotName(2), "ROBOT-C");
+    EXPECT_EQ(gm.getRobotName(3), "ROBOT-D");
+
+    e.prefs().setInt("numberOfPlayers", 3);
+    e.prefs().setInt("rentInJail", 0);
+    e.prefs().setInt("player2Hardness", 0);
+    gm.setupSavedSettings();
+    EXPECT_EQ(gm.numberOfPlayers, 3);
+    EXPECT_FALSE(gm.rentInJail);
+    EXPECT_EQ(gm.player1Hardness, 1);
+    EXPECT_EQ(gm.player2Hardness, 0);
+}
+
+TEST_F(GameSetup, SetupPlayersMakesTheModelsAndGivesEveryoneTheStartingCash) {
+    auto& gm = GameManager::instance();
+    gm.numberOfPlayers = 3;
+    gm.initialCash = 20000;
+    gm.player1Hardness = 2;
+    gm.player2Hardness = 0;
+    PawnController::humanId = 1;
+    e.prefs().setString("human_name", "Ann");
+    gm.setupPlayers();
+    EXPECT_EQ(player(1).playerName, "Ann");
+    EXPECT_EQ(player(0).playerName, "JOHN");
+    EXPECT_EQ(player(0).hardness, 2);
+    EXPECT_EQ(player(2).playerName, "ROBERT");
+    EXPECT_EQ(player(2).hardness, 0);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(player(s).getCash(), 20000);
+        EXPECT_EQ(player(s).getId(), s);
+    }
+    EXPECT_EQ(PawnController::getPlayer(3)->getModel(), nullptr);
+    EXPECT_FALSE(e.prefs().hasKey("PLAYER_CASH0"));  // setting the starting cash writes nothing
+}
+
+TEST_F(GameSetup, HumanWinsWhenEveryOtherSeatIsBankrupt) {
+    seat(2);
+    EXPECT_FALSE(PawnController::isHumanWin());
+    player(1).setBankrupt();
+    EXPECT_TRUE(PawnController::isHumanWin());
+    seat(4);
+    player(1).setBankrupt();
+    player(2).setBankrupt();
+    EXPECT_FALSE(PawnController::isHumanWin());
+    player(3).setBankrupt();
+    EXPECT_TRUE(PawnController::isHumanWin());
+}
