@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(dataDir);
     engine.setPrefs(engine::openSqliteStore(engine::prefsFile(dir)));
     scenes::registerAll(engine);
+    // A broken board file stops the game here, with the one line that says what is wrong.
+    if (const std::string problem = scenes::checkBoard(); !problem.empty()) {
+        engine::log::error(problem);
+        return 1;
+    }
 
     // No window backend yet: the intro plays headless on the virtual clock and the program
     // ends once the menu scene has taken over.

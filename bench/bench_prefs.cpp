@@ -107,7 +107,8 @@ std::uintmax_t logSize(const fs::path& file) {
 
 int main(int argc, char** argv) {
     const bool ownDir = argc < 2;
-    const fs::path dir = ownDir ? fs::temp_directory_path() / ("bench-prefs-" + std::to_string(getpid())) : fs::path(argv[1]);
+    const fs::path dir =
+        ownDir ? fs::temp_directory_path() / ("bench-prefs-" + std::to_string(getpid())) : fs::path(argv[1]);
     const fs::path file = engine::prefsFile(dir);
     std::error_code ec;
     fs::remove(file, ec);
@@ -144,7 +145,9 @@ int main(int argc, char** argv) {
     {
         auto store = engine::openSqliteStore(file);
         for (int round = 0; round < 200; ++round) {
-            for (int i = 0; i < 20; ++i) store->setInt(keys[static_cast<std::size_t>(round * 20 + i) % keys.size()].name, i);
+            for (int i = 0; i < 20; ++i) {
+                store->setInt(keys[static_cast<std::size_t>(round * 20 + i) % keys.size()].name, i);
+            }
             const auto start = Clock::now();
             store->flush();
             flushNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());

@@ -16,6 +16,7 @@
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "game/players/PawnScript.h"
+#include "game/board/ChanceController.h"
 #include "game/turn/PawnController.h"
 #include "game/turn/TimeController.h"
 #include "scenes/Scenes.h"
@@ -114,6 +115,7 @@ void buildGame(engine::Scene& scene) {
     engine::GameObject& controller = scene.createObject("PawnController");
     auto& pawns = controller.addComponent<tycoon::PawnController>();
     controller.addComponent<tycoon::TimeController>();
+    controller.addComponent<tycoon::ChanceController>();
     const glm::vec3 start = squarePosition(0);
     for (size_t seat = 0; seat < pawns.pawns.size(); ++seat) {
         engine::GameObject& pawn = scene.createObject("Pawn" + std::to_string(seat));

@@ -6,9 +6,11 @@
 // up before the next step or ray cast.
 //
 // A trigger pushes nothing: it reports overlaps with solid colliders to the components of both
-// objects (onTriggerEnter, onTriggerStay each step, onTriggerExit). Two triggers ignore each
-// other, as do two static colliders and the colliders of one body. A collider that is disabled
-// or destroyed leaves the world without further callbacks.
+// objects, each getting the other collider: onTriggerEnter on the first step of an overlap,
+// onTriggerStay on every later step of it (asleep or not), onTriggerExit after it. Two triggers
+// ignore each other, as do two static colliders and the colliders of one body. A disabled
+// collider leaves the world at once, with no further callbacks; a destroyed one is out of reach
+// of ray casts and callbacks at once and leaves with its object at the end of the frame.
 #include <string>
 
 #include <glm/glm.hpp>

@@ -79,15 +79,23 @@ struct ColliderRecord {
     Collider::Shape shape;
     glm::vec3 center{0.0f};
     glm::vec3 scale{1.0f};
-    glm::vec3 pos{0.0f};                  // world (standalone) or in the body's frame (solid part)
+    glm::vec3 pos{0.0f};  // world (standalone) or in the body's frame (solid part)
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<const Transform*> chain;  // own transform and ancestors when attached
+    // Their local placements when last read; while these hold, nothing about the collider's
+    // place or scale changed and the step skips the world-pose arithmetic.
+    struct Local {
+        glm::vec3 position, scale;
+        glm::quat rotation;
+    };
+    std::vector<Local> locals;
+    size_t bodyLevel = 0;  // chain index of the body's transform: from there up only scale counts
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // triggers and static solids have their own
     bool warned = false;
 
     bool standalone() const { return object != nullptr; }
-    glm::vec3 usedCenter() const { return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(center.z) ? center : glm::vec3(0.0f); }
+    glm::vec3 usedCenter() const { return finite(center) ? center : glm::vec3(0.0f); }
 };
 
 // Kinematic bodies hand Bullet their target pose through this; Bullet derives their velocity.
@@ -137,7 +145,8 @@ ColliderRecord* colliderOf(const btCollisionObject* o, int part) {
 
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         const BodyRecord* oa = ownerBody(static_cast<const btCollisionObject*>(a->m_clientObject));
         const BodyRecord* ob = ownerBody(static_cast<const btCollisionObject*>(b->m_clientObject));
@@ -162,11 +171,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kKindCollider) return accepts(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        if (o->getUserIndex() == kKindCollider)
+            return accepts(*static_cast<const ColliderRecord*>(o->getUserPointer()));
         return o->getUserIndex() == kKindBody;  // its parts are checked one by one
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        ColliderRecord* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        ColliderRecord* c =
+            colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!c || !accepts(*c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         hit = c;
         m_closestHitFraction = r.m_hitFraction;
@@ -253,6 +264,27 @@ struct PhysicsWorld::Impl {
         return found;
     }
 
+    static void storeLocals(ColliderRecord& c) {
+        c.locals.clear();
+        c.bodyLevel = c.chain.size();
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            const Transform* t = c.chain[i];
+            c.locals.push_back({t->localPosition, t->localScale, t->localRotation});
+            if (c.body && !c.standalone() && t == &c.body->comp->transform()) c.bodyLevel = std::min(c.bodyLevel, i);
+        }
+    }
+
+    static bool localsUnchanged(const ColliderRecord& c) {
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            const Transform& t = *c.chain[i];
+            const ColliderRecord::Local& l = c.locals[i];
+            if (!same(t.localScale, l.scale)) return false;
+            if (i < c.bodyLevel && (!same(t.localPosition, l.position) || !same(t.localRotation, l.rotation)))
+                return false;
+        }
+        return true;
+    }
+
     static bool chainUnchanged(const ColliderRecord& c) {
         const Transform* t = &c.comp->transform();
         for (const Transform* expected : c.chain) {
@@ -268,7 +300,9 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
-            const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+            const btCollisionObject* other = nullptr;
+            if (m->getBody0() == o) other = m->getBody1();
+            if (m->getBody1() == o) other = m->getBody0();
             if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
@@ -342,6 +376,7 @@ struct PhysicsWorld::Impl {
         c.btShape = makeShape(c);
         if (c.body && !c.trigger) {
             partPose(c, c.pos, c.rot);
+            storeLocals(c);
             auto& parts = c.body->solids;
             parts.push_back(&c);
             // Parts in the order their colliders entered, whatever order they attached in.
@@ -356,6 +391,7 @@ struct PhysicsWorld::Impl {
         c.object->setUserPointer(&c);
         c.object->setUserIndex(kKindCollider);
         c.object->setFriction(kFriction);
+        storeLocals(c);
         if (c.trigger) {
             c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
             // Always awake, so a sleeping body on a trigger keeps reporting.
@@ -416,7 +452,8 @@ struct PhysicsWorld::Impl {
                 const float r = static_cast<const btSphereShape*>(c.btShape.get())->getRadius();
                 diag = glm::vec3(0.4f * m * r * r);
             } else {
-                const glm::vec3 e = 2.0f * gl(static_cast<const btBoxShape*>(c.btShape.get())->getHalfExtentsWithMargin());
+                const glm::vec3 e =
+                    2.0f * gl(static_cast<const btBoxShape*>(c.btShape.get())->getHalfExtentsWithMargin());
                 diag = m / 12.0f * glm::vec3(e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y);
             }
             const glm::mat3 r = glm::mat3_cast(c.rot);
@@ -427,7 +464,8 @@ struct PhysicsWorld::Impl {
         }
         // Bullet keeps a diagonal inertia in the body's frame; the cross terms of an off-centre
         // or tilted part are dropped.
-        return btVector3(std::max(inertia[0][0], 1e-6f), std::max(inertia[1][1], 1e-6f), std::max(inertia[2][2], 1e-6f));
+        return btVector3(std::max(inertia[0][0], 1e-6f), std::max(inertia[1][1], 1e-6f),
+                         std::max(inertia[2][2], 1e-6f));
     }
 
     void applyGravity(BodyRecord& b) {
@@ -479,8 +517,8 @@ struct PhysicsWorld::Impl {
             b.body->forceActivationState(DISABLE_DEACTIVATION);
             v = w = btVector3(0, 0, 0);
         } else {
-            b.body->setCollisionFlags(b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                                       btCollisionObject::CF_STATIC_OBJECT));
+            b.body->setCollisionFlags(b.body->getCollisionFlags() &
+                                      ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
             b.body->setMotionState(nullptr);
             b.body->forceActivationState(ACTIVE_TAG);
             b.body->setDeactivationTime(0);
@@ -509,10 +547,16 @@ struct PhysicsWorld::Impl {
             ColliderRecord& c = *cp;
             const Collider& comp = *c.comp;
             if (comp.isTrigger != c.trigger || !chainUnchanged(c) || !same(comp.shape(), c.shape) ||
-                !same(comp.center, c.center) || !same(shapeScale(comp.transform()), c.scale)) {
+                !same(comp.center, c.center)) {
                 reattach(c);
                 continue;
             }
+            if (localsUnchanged(c)) continue;
+            if (!same(shapeScale(comp.transform()), c.scale)) {
+                reattach(c);
+                continue;
+            }
+            storeLocals(c);
             glm::vec3 p;
             glm::quat q;
             if (c.standalone()) {
@@ -579,7 +623,8 @@ struct PhysicsWorld::Impl {
                 const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
                 if (!same(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
                 if (!same(dw, glm::vec3(0.0f)) || !angular.isZero())
-                    body.setAngularVelocity(body.getAngularVelocity() + bt(dw) + body.getInvInertiaTensorWorld() * angular);
+                    body.setAngularVelocity(body.getAngularVelocity() + bt(dw) +
+                                            body.getInvInertiaTensorWorld() * angular);
                 clampSpin(body, rb.maxAngularVelocity_);
             }
             rb.pendingAcceleration_ = rb.pendingAngularAcceleration_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ =
@@ -626,7 +671,8 @@ struct PhysicsWorld::Impl {
                 }
                 const PairKey key = std::minmax(a->id, b->id);
                 const bool wasTouching = std::binary_search(touchingPairs.begin(), touchingPairs.end(), key);
-                if (pt.getDistance() <= kTouchDistance || wasTouching) touching.push_back({key, pt.getAppliedImpulse()});
+                if (pt.getDistance() <= kTouchDistance || wasTouching)
+                    touching.push_back({key, pt.getAppliedImpulse()});
             }
         }
         std::sort(triggers.begin(), triggers.end());
@@ -634,7 +680,8 @@ struct PhysicsWorld::Impl {
         std::sort(touching.begin(), touching.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
 
         for (const PairKey& p : triggerPairs)
-            if (!std::binary_search(triggers.begin(), triggers.end(), p)) events.push_back({EventKind::TriggerExit, p.first, p.second, 0});
+            if (!std::binary_search(triggers.begin(), triggers.end(), p))
+                events.push_back({EventKind::TriggerExit, p.first, p.second, 0});
         for (const PairKey& p : triggers)
             if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), p))
                 events.push_back({EventKind::TriggerEnter, p.first, p.second, 0});
@@ -810,7 +857,8 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     BodyRecord* b = rb.record_;
     rb.velocity_ = gl(b->body->getLinearVelocity());
     rb.angularVelocity_ = gl(b->body->getAngularVelocity());
-    rb.pendingAcceleration_ = rb.pendingAngularAcceleration_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ = glm::vec3(0.0f);
+    rb.pendingAcceleration_ = rb.pendingAngularAcceleration_ = rb.pendingTorque_ = rb.pendingAngularImpulse_ =
+        glm::vec3(0.0f);
     rb.world_ = nullptr;
     rb.record_ = nullptr;
     // Its colliders move to the next body up, or become static.
@@ -871,7 +919,9 @@ void PhysicsWorld::setVelocity(Rigidbody& rb, const glm::vec3& v) {
     body.activate(true);
 }
 
-glm::vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const { return gl(rb.record_->body->getAngularVelocity()); }
+glm::vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const {
+    return gl(rb.record_->body->getAngularVelocity());
+}
 
 void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
     btRigidBody& body = *rb.record_->body;

@@ -5,18 +5,18 @@
 // prefix of the writes in order. Reads never touch the file: a map loaded at open holds every
 // value.
 //
-// Checkpoints copy the log into the main file and fsync both. SQLite's automatic one runs inside
-// a commit and stalls it for milliseconds, so it is off. A background thread with its own
-// connection runs passive checkpoints instead, and only at quiet moments (no write for
-// kQuietGap and more): measured here, an fsync on another thread while writes keep appending to the log
-// still stalls those writes for 1-60 ms, growing with the size of the checkpoint. A quiet
-// moment lasts at least as long as the checkpoint it starts is expected to take: kQuietGap plus,
-// for each frame not yet copied, what a frame has cost the recent checkpoints (never below
-// kQuietPerFrame), so a slow or busy disk waits for longer pauses. The burst of writes that a
-// game action makes is checkpointed within a frame, while a long dense stream of writes is left
-// to grow the log and checkpointed once it has stopped. When a checkpoint has copied the whole log, the next write
-// starts the log over and must fsync its new header; the background thread makes that write
-// itself (a counter in the meta table) so the caller does not pay for it.
+// Checkpoints copy the log into the main file and fsync both. SQLite's automatic one runs
+// inside a commit and stalls it for milliseconds, so it is off. A background thread with its own
+// connection runs passive checkpoints instead, and only at quiet moments: measured here, an fsync
+// on another thread while writes keep appending to the log still stalls those writes for 1-60 ms,
+// more the bigger the checkpoint. A quiet moment lasts at least as long as the checkpoint it
+// starts is expected to take: kQuietGap plus, for each frame not yet copied, what a frame has
+// cost the recent checkpoints (never below kQuietPerFrameUs), so a slow or busy disk waits for
+// longer pauses. The burst of writes that a game action makes is checkpointed within a frame; a
+// long dense stream of writes grows the log and is checkpointed once it stops. When a checkpoint
+// has copied the whole log, the next write starts the log over and must fsync its new header;
+// the background thread makes that write itself (a counter in the meta table) so the caller
+// does not pay for it.
 //
 // The store is used from one thread at a time; the background thread touches only its own
 // connection and the atomics below.
@@ -590,11 +590,13 @@ void SqliteStore::checkpointLoop() {
             }
         } else if ((rc & 0xff) == SQLITE_BUSY) {
             retry = true;  // another process holds the log
-        } else if (!warned) {
-            warned = true;
+        } else {
+            // Tried again after the next writes; said once.
             checkpointed = before;
-            log::warning("background checkpoint of the preferences file " + file_.string() + " failed (" +
-                         sqlite3_errmsg(bgDb_.get()) + ")");
+            if (!std::exchange(warned, true)) {
+                log::warning("background checkpoint of the preferences file " + file_.string() + " failed (" +
+                             sqlite3_errmsg(bgDb_.get()) + ")");
+            }
         }
         lock.lock();
     }

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/PrefsStore.h"
 #include "game/board/LandsController.h"
+#include "game/presentation/SoundEffects.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
@@ -43,9 +44,6 @@ bool solo() { return !GameManager::instance().isOnline; }
 
 engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
 
-// Sound hook for the board's clips ("sell", "unmortgage"). The sound layer plugs in here; until
-// it exists the board stays silent.
-void playSound(const char* clipName) { (void)clipName; }
 
 InfoPanelScript* panelOf(int ownerId) {
     PawnScript* pawn = PawnController::getPlayer(ownerId);
@@ -113,7 +111,7 @@ void LandScript::buy(int playerId) {
 void LandScript::sell() {
     if (InfoPanelScript* panel = panelOf(ownerId)) panel->removeLandCard(id);
     ownerId = -1;
-    playSound("sell");
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     deleteOwnerMark();
     if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_OWNER_ID, id), -1);
 }
@@ -139,7 +137,7 @@ void LandScript::unmortgage(int /*playerId*/) {
         if (auto* box = mortgageBlock->getComponent<engine::BoxCollider>()) box->setEnabled(false);
         if (auto* body = mortgageBlock->getComponent<engine::Rigidbody>()) body->setVelocity(kFlyOffVelocity);
     }
-    playSound("unmortgage");
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::unmortgage));
     if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_IS_MORTGAGED, id), 0);
     invoke("deleteMortgageBlock", kFlyOffSeconds);
 }
@@ -152,18 +150,18 @@ void LandScript::changeHouseCount(int changeValue) {
         for (auto& house : houseObjects) destroyPiece(*this, house);
         destroyPiece(*this, hotelObject);
         hotelObject = placePiece(*this, board() ? board()->hotelObject : nullptr, kHotelPosition, kHotelScale);
-        if (changeValue <= 0) playSound("sell");
+        if (changeValue <= 0) SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     } else if (n == 5 && changeValue < 0) {
         destroyPiece(*this, hotelObject);
         for (int i = 0; i < result; ++i) addHouse(i);
-        playSound("sell");
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     } else if (changeValue < 0) {
         for (int i = n - 1; i >= result; --i)
             if (i >= 0 && i < static_cast<int>(houseObjects.size()))
                 destroyPiece(*this, houseObjects[static_cast<size_t>(i)]);
-        playSound("sell");
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     } else if (changeValue == 0) {
-        playSound("sell");
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     } else {
         for (int i = n; i < result; ++i) addHouse(i);
     }

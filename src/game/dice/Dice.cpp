@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <climits>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -80,6 +81,7 @@ engine::Routine Dice::Roll(glm::vec3 pos, int throwForceMin, int throwForceMax) 
     const int a = random.range(0, 360);
     const int b = random.range(0, 360);
     const int c = random.range(0, 360);
+    if (getenv("RELTORQUE")) rig->addRelativeTorque(glm::vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)), engine::ForceMode::Force); else
     rig->addTorque(glm::vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)), engine::ForceMode::Force);
     torqued = false;
     co_await engine::WaitForSeconds{0.5f};

@@ -243,15 +243,16 @@ TEST_F(PhysicsTriggers, TriggerNeverPushesAndBothSidesHearOfIt) {
 TEST_F(PhysicsTriggers, HandlerMayDisableOrDestroyWhatItTouches) {
     table();
     struct Killer : engine::Component {
-        int calls = 0;
+        int* calls = nullptr;  // the zone and this component are freed mid-test
         void onTriggerEnter(Collider& o) override {
-            ++calls;
+            ++*calls;
             if (o.gameObject().name == "a") o.gameObject().setActive(false);
         }
-        void onTriggerStay(Collider&) override { ++calls; }
+        void onTriggerStay(Collider&) override { ++*calls; }
     };
+    int killerCalls = 0;
     GameObject& zone = box("zone", {0, 1, 0}, {10, 1, 10}, false, true);
-    auto& killer = zone.addComponent<Killer>();
+    zone.addComponent<Killer>().calls = &killerCalls;
     GameObject& a = box("a", {-2, 1, 0}, {1, 1, 1}, true);
     GameObject& b = box("b", {2, 1, 0}, {1, 1, 1}, true);
     auto& logA = a.addComponent<ContactLog>();
@@ -265,11 +266,11 @@ TEST_F(PhysicsTriggers, HandlerMayDisableOrDestroyWhatItTouches) {
     // first step, and the zone heard of nothing more in the next two, before its teardown.
     EXPECT_FALSE(a.activeSelf());
     EXPECT_TRUE(logA.events.empty());
-    EXPECT_EQ(killer.calls, 2);
+    EXPECT_EQ(killerCalls, 2);
     EXPECT_EQ(logB.count("enter:zone"), 1);
     EXPECT_EQ(e.find("zone"), nullptr);
     hb.runFor(1.0);
-    EXPECT_EQ(killer.calls, 2);
+    EXPECT_EQ(killerCalls, 2);
     EXPECT_EQ(logB.count("enter:zone") + logB.count("stay:zone") + logB.count("exit:zone"), 1);
     EXPECT_EQ(e.physics().colliderCount(), 2);  // the table and b
 }

@@ -123,7 +123,7 @@ TEST_F(ChanceDecks, SizesAndTheExactBytesOfTheOddTexts) {
     EXPECT_EQ(st[15].textRussian, "Вы обвиняетесь в корупции");
 }
 
-TEST_F(ChanceDecks, FlagsAndAmountsOfTheSpecialCards) {
+TEST_F(ChanceDecks, FlagsAndAmountsOfKeyCards) {
     authored();
     struct Row {
         Card card;

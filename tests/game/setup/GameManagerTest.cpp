@@ -1,6 +1,7 @@
 #include "../players/TableFixture.h"
 
-#include <regex>
+#include <algorithm>
+
 
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
@@ -47,15 +48,19 @@ TEST_F(GameSetup, ShuffleKeepsTheHumanOnThePawnOfTheChosenColour) {
 }
 
 TEST_F(GameSetup, FirstRunNameIsATranslatedDefaultWithThreeDigitsAndIsKept) {
-    const std::regex form("(PLAYER|MAGNATE|KARVONIST|BARON|BIGWIG|VIP|GURU|STAR|RICH|BUSINESSMAN)([1-9][0-9][0-9])");
+    const std::vector<std::string> defaults = {"PLAYER", "MAGNATE", "KARVONIST", "BARON", "BIGWIG",
+                                               "VIP",    "GURU",    "STAR",      "RICH",  "BUSINESSMAN"};
     for (std::uint64_t seed = 0; seed < 30; ++seed) {
         e.prefs().deleteAll();
         GameManager::resetInstance();
         e.random().setSeed(seed);
         const std::string name = GameManager::instance().getHumanName();
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(name, m, form)) << name;
-        EXPECT_LE(std::stoi(m[2]), 998);
+        ASSERT_GT(name.size(), 3u);
+        const std::string word = name.substr(0, name.size() - 3), digits = name.substr(name.size() - 3);
+        EXPECT_NE(std::find(defaults.begin(), defaults.end(), word), defaults.end()) << name;
+        ASSERT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) << name;
+        EXPECT_GE(std::stoi(digits), 100);
+        EXPECT_LE(std::stoi(digits), 998);
         EXPECT_EQ(e.prefs().getString("human_name"), name);
         GameManager::resetInstance();  // the next run reads it back
         EXPECT_EQ(GameManager::instance().getHumanName(), name);
