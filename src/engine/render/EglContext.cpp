@@ -96,11 +96,7 @@ OffscreenTarget::Context::~Context() {
     if (context == EGL_NO_CONTEXT) return;
     if (eglGetCurrentContext() == context) eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(g_display, context);
-    if (--g_contexts == 0) {
-        eglTerminate(g_display);
-        eglReleaseThread();
-        g_display = EGL_NO_DISPLAY;
-    }
+    --g_contexts;
 }
 
 }  // namespace engine

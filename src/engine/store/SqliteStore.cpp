@@ -13,10 +13,13 @@
 // starts is expected to take: kQuietGap plus, for each frame not yet copied, what a frame has
 // cost the recent checkpoints (never below kQuietPerFrameUs), so a slow or busy disk waits for
 // longer pauses. The burst of writes that a game action makes is checkpointed within a frame; a
-// long dense stream of writes grows the log and is checkpointed once it stops. When a checkpoint
-// has copied the whole log, the next write starts the log over and must fsync its new header;
-// the background thread makes that write itself (a counter in the meta table) so the caller
-// does not pay for it.
+// long dense stream of writes grows the log and is checkpointed once it stops.
+//
+// When a checkpoint has copied the whole log, the next write starts the log over and must fsync
+// its new header. The background thread makes that write itself (a counter in the meta table) so
+// the caller does not pay for it, but a write that comes meanwhile waits for it; so the log is
+// started over only after a longer pause (kRestartQuiet), or once it has grown to
+// kRestartFrames. Until then checkpoints copy just the frames added since the last one.
 //
 // The store is used from one thread at a time; the background thread touches only its own
 // connection and the atomics below.
@@ -57,6 +60,10 @@ using Clock = std::chrono::steady_clock;
 // fsyncs) and kQuietPerFrame the least a frame is taken to cost, both measured on an idle disk.
 constexpr std::chrono::microseconds kQuietGap{2000};
 constexpr double kQuietPerFrameUs = 20.0;
+// A fully copied log is started over after this long without writes, or when it holds this many
+// frames (at 1 KiB a page, 16 MiB) whatever the pauses.
+constexpr std::chrono::milliseconds kRestartQuiet{100};
+constexpr int kRestartFrames = 16 * 1024;
 // When another process holds the log, the next attempt waits this long.
 constexpr std::chrono::milliseconds kBusyRetry{100};
 // The log size at which SQLite checkpoints at commit when there is no background thread.
@@ -64,7 +71,7 @@ constexpr int kFallbackCheckpointFrames = 1000;
 // Waiting for another process that holds the write lock; longer than that the write fails.
 constexpr int kBusyTimeoutMs = 200;
 // The background connection trims a log that a long stream grew beyond this when it restarts it.
-constexpr sqlite3_int64 kLogSizeLimit = 16 * 1024 * 1024;
+constexpr sqlite3_int64 kLogSizeLimit = 64 * 1024 * 1024;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -193,6 +200,7 @@ private:
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
     void checkpointLoop();
     bool waitForQuiet(std::unique_lock<std::mutex>& lock);
+    bool quietSince(std::unique_lock<std::mutex>& lock, std::uint64_t commits, Clock::duration pause);
     void learnFrameCost(Clock::duration took, int frames);
     void restartOwnLog();
     static bool restartLog(sqlite3_stmt* restart);
@@ -225,7 +233,7 @@ private:
     std::thread thread_;
     std::mutex wakeMutex_;
     std::condition_variable wake_;
-    std::atomic<bool> sleeping_{false};  // waiting for a commit: the next one wakes the thread
+    std::atomic<bool> sleeping_{false};  // waiting on wake_ for a commit: the next one notifies
     double frameCostUs_ = kQuietPerFrameUs;  // recent checkpoints' cost of a frame; thread only
     bool stop_ = false;                  // guarded by wakeMutex_
 };
@@ -521,7 +529,7 @@ int SqliteStore::onCommit(void* self, sqlite3*, const char*, int frames) {
     store->logFrames_.store(frames);
     store->lastCommit_.store(Clock::now().time_since_epoch().count());
     store->commits_.fetch_add(1);
-    // Only the first commit after the log was checkpointed has to wake the thread.
+    // Only a commit that finds the thread waiting for one has to wake it.
     if (store->sleeping_.load() && store->sleeping_.exchange(false)) {
         { std::lock_guard lock(store->wakeMutex_); }
         store->wake_.notify_one();
@@ -578,15 +586,20 @@ void SqliteStore::checkpointLoop() {
             rc = sqlite3_wal_checkpoint_v2(bgDb_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
             if (rc == SQLITE_OK) copiedFrames_.store(copied);
         }
+        lock.lock();
         if (rc == SQLITE_OK) {
             learnFrameCost(Clock::now() - started, copied >= copiedBefore ? copied - copiedBefore : copied);
             checkpointed = before;
-            if (copied == logFrames) {
-                // Restart the log only if no write slipped in since: then it is all in the main file.
-                std::lock_guard w(writeMutex_);
-                if (commits_.load() == before && !failed_.load() && restartLog(bgRestart_.get())) {
-                    copiedFrames_.store(0);
+            if (copied == logFrames && (logFrames >= kRestartFrames || quietSince(lock, before, kRestartQuiet))) {
+                lock.unlock();
+                // Only if no write slipped in since: then the whole log is in the main file.
+                {
+                    std::lock_guard w(writeMutex_);
+                    if (commits_.load() == before && !failed_.load() && restartLog(bgRestart_.get())) {
+                        copiedFrames_.store(0);
+                    }
                 }
+                lock.lock();
             }
         } else if ((rc & 0xff) == SQLITE_BUSY) {
             retry = true;  // another process holds the log
@@ -598,8 +611,18 @@ void SqliteStore::checkpointLoop() {
                              sqlite3_errmsg(bgDb_.get()) + ")");
             }
         }
-        lock.lock();
+        if (stop_) return;
     }
+}
+
+// Waits until the last commit is pause old; true if no commit came after the first `commits`
+// meanwhile (the next one ends the wait) and the store is not closing.
+bool SqliteStore::quietSince(std::unique_lock<std::mutex>& lock, std::uint64_t commits, Clock::duration pause) {
+    const Clock::time_point until = Clock::time_point(Clock::duration(lastCommit_.load())) + pause;
+    sleeping_.store(true);
+    const bool interrupted = wake_.wait_until(lock, until, [&] { return stop_ || commits_.load() != commits; });
+    sleeping_.store(false);
+    return !interrupted;
 }
 
 // Folds one checkpoint's duration into the expected cost of a frame: what it took beyond the

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "game/trade/TradeOffer.h"
+
 namespace engine {
 class Sprite;
 }
@@ -37,6 +39,10 @@ public:
     virtual float doTurnFinishActions() { return 0; }
     virtual void finishTurn(int /*doublesCount*/) {}
     virtual void doJailAction() {}
+    /// The seat's answer to a trade offered to it.
+    virtual TradeOffer::Answer reviewOffer(TradeOffer /*offer*/) { return TradeOffer::Answer::NO; }
+    /// One bid in the auction now running, whose highest bid is currentMaxBid.
+    virtual void doAuctionBid(int /*currentMaxBid*/) {}
     virtual void declareBankrupt();
 
     void setId(int value) { id = value; }

@@ -1,0 +1,13 @@
+#pragma once
+// A robot character. Buys eagerly: raises cash early and starts completing groups soonest.
+#include "game/robot/AbstractBehaviour.h"
+
+namespace tycoon {
+
+class BuyerBehaviour : public AbstractBehaviour {
+public:
+    void doTurnFinishActions() override;
+    float getOwnBehaviourEstimationParamMultipier() const override { return 1.2f; }
+};
+
+}  // namespace tycoon

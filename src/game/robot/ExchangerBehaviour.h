@@ -1,0 +1,13 @@
+#pragma once
+// A robot character. Trades freely: gives its own squares away most cheaply.
+#include "game/robot/AbstractBehaviour.h"
+
+namespace tycoon {
+
+class ExchangerBehaviour : public AbstractBehaviour {
+public:
+    void doTurnFinishActions() override;
+    float getOwnBehaviourEstimationParamMultipier() const override { return 0.7f; }
+};
+
+}  // namespace tycoon

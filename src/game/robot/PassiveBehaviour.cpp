@@ -1,0 +1,14 @@
+#include "game/robot/PassiveBehaviour.h"
+
+namespace tycoon {
+
+void PassiveBehaviour::doTurnFinishActions() {
+    runPlan({.mortgageBelowCash = 700,
+             .buysCompanies = false,
+             .transportsNeeded = 2,
+             .ownedSquaresHard = 6,
+             .ownedSquaresOther = 14,
+             .unmortgageCash = 5000});
+}
+
+}  // namespace tycoon

@@ -1,0 +1,14 @@
+#include "game/robot/StandardBehaviour.h"
+
+namespace tycoon {
+
+void StandardBehaviour::doTurnFinishActions() {
+    runPlan({.mortgageBelowCash = 700,
+             .buysCompanies = true,
+             .transportsNeeded = 1,
+             .ownedSquaresHard = 5,
+             .ownedSquaresOther = 12,
+             .unmortgageCash = 3000});
+}
+
+}  // namespace tycoon

@@ -1,0 +1,13 @@
+#pragma once
+// A robot character. The middle way between the others.
+#include "game/robot/AbstractBehaviour.h"
+
+namespace tycoon {
+
+class StandardBehaviour : public AbstractBehaviour {
+public:
+    void doTurnFinishActions() override;
+    float getOwnBehaviourEstimationParamMultipier() const override { return 1.0f; }
+};
+
+}  // namespace tycoon

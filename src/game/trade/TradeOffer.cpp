@@ -1,0 +1,183 @@
+#include "game/trade/TradeOffer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/online/MessageSender.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/TimerUtil.h"
+#include "game/turn/PawnController.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/TradeInfoMenu.h"
+
+namespace tycoon {
+namespace {
+
+AbstractPlayer* modelOf(int seat) {
+    PawnScript* p = PawnController::getPlayer(seat);
+    return p ? p->getModel() : nullptr;
+}
+
+engine::GameObject* tradeInfoPopup() {
+    return GameMenuController::instance ? GameMenuController::instance->popups.tradeInfoMenu : nullptr;
+}
+
+void appendIds(std::string& out, const TradeOffer::Cards& cards) {
+    for (int id : cards) out += std::to_string(id) + "-";
+}
+
+}  // namespace
+
+void TradeOffer::Cards::add(int landId) {
+    if (!contains(landId)) ids.push_back(landId);
+}
+
+void TradeOffer::Cards::remove(int landId) { std::erase(ids, landId); }
+
+bool TradeOffer::Cards::contains(int landId) const { return std::find(ids.begin(), ids.end(), landId) != ids.end(); }
+
+TradeOffer::TradeOffer(int aId, int bId) : aId(aId), bId(bId) {}
+
+TradeOffer::TradeOffer(int aId, int bId, int aCash, int bCash, const std::string& aCards, const std::string& bCards)
+    : aId(aId), bId(bId), aCash(aCash), bCash(bCash), aCards(parseCards(aCards)), bCards(parseCards(bCards)) {}
+
+int TradeOffer::getCash(int playerId) const {
+    if (playerId == aId) return aCash;
+    if (playerId == bId) return bCash;
+    return 0;
+}
+
+void TradeOffer::setCash(int playerId, int cash) {
+    if (playerId == aId) aCash = cash;
+    else if (playerId == bId) bCash = cash;
+}
+
+TradeOffer::Cards& TradeOffer::getCards(int playerId) { return playerId == aId ? aCards : bCards; }
+
+const TradeOffer::Cards& TradeOffer::getCards(int playerId) const { return playerId == aId ? aCards : bCards; }
+
+std::vector<int> TradeOffer::getCardIdsArray(int playerId) const { return getCards(playerId).keys(); }
+
+int TradeOffer::getTotalValue(int playerId) const {
+    int total = getCash(playerId);
+    for (int id : getCards(playerId))
+        if (const LandScript* land = LandsController::getLand(id)) total += land->isMortgaged ? land->price / 2 : land->price;
+    return total;
+}
+
+std::string TradeOffer::getCardsString(int id) const { return cardsToString(getCards(id)); }
+
+std::string TradeOffer::getUniqueKey() const {
+    std::string key = std::to_string(aId) + "-" + std::to_string(bId) + "-";
+    appendIds(key, aCards);
+    appendIds(key, bCards);
+    return key;
+}
+
+std::string TradeOffer::getBigUniqueKey() const {
+    return getUniqueKey() + std::to_string(aCash) + "-" + std::to_string(bCash) + "-";
+}
+
+std::string TradeOffer::cardsToString(const Cards& cards) {
+    std::string out;
+    appendIds(out, cards);
+    return out;
+}
+
+TradeOffer::Cards TradeOffer::parseCards(const std::string& text) {
+    Cards cards;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t hyphen = rest.find('-');
+        const std::string_view piece = rest.substr(0, hyphen);
+        rest = hyphen == std::string_view::npos ? std::string_view{} : rest.substr(hyphen + 1);
+        int id = 0;
+        const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
+        if (!piece.empty() && ec == std::errc() && end == piece.data() + piece.size()) cards.add(id);
+    }
+    return cards;
+}
+
+void TradeOffer::dropStaleCards() {
+    // An offer may have been made while its squares were held by others: one that waited for a
+    // remote answer, or one accepted unchanged after the board moved on. Such a card would take
+    // the square for nothing from whoever holds it now, or from the bank; it is left out of the
+    // trade and everything else goes ahead as agreed.
+    auto keepHeld = [](Cards& cards, int giverId) {
+        const std::vector<int> ids = cards.keys();
+        for (int id : ids) {
+            const LandScript* land = LandsController::getLand(id);
+            if (land && land->ownerId == giverId) continue;
+            engine::log::warning("trade card dropped: square " + std::to_string(id) + " is not held by seat " +
+                                 std::to_string(giverId));
+            cards.remove(id);
+        }
+    };
+    keepHeld(aCards, aId);
+    keepHeld(bCards, bId);
+}
+
+void TradeOffer::applyWith(bool forRPC) {
+    AbstractPlayer* a = modelOf(aId);
+    AbstractPlayer* b = modelOf(bId);
+    if (!a || !b) {
+        engine::log::error("trade between seats that are not in the game: " + getBigUniqueKey());
+        return;
+    }
+    dropStaleCards();
+    a->addCash(-aCash);
+    b->addCash(aCash);
+    b->addCash(-bCash);
+    a->addCash(bCash);
+    for (int id : aCards) {
+        if (forRPC) b->buyForRPC(0, id);
+        else b->buy(0, id);
+    }
+    for (int id : bCards) {
+        if (forRPC) a->buyForRPC(0, id);
+        else a->buy(0, id);
+    }
+}
+
+void TradeOffer::apply() { applyWith(false); }
+
+void TradeOffer::applyForRPC() { applyWith(true); }
+
+void TradeOffer::showInfoMenuForRPC() {
+    TradeInfoMenu::setup(*this);
+    engine::GameObject* popup = tradeInfoPopup();
+    if (popup) popup->setActive(true);
+    if (GameManager::instance().isOnline) return;
+    if (popup) {
+        TimerUtil::pause();
+        return;
+    }
+    // Without the announcement there is no one to close it: the trade would never be applied
+    // and the clock would stay stopped (a game played without screens).
+    apply();
+}
+
+void TradeOffer::showInfoMenu() {
+    showInfoMenuForRPC();
+    if (!GameManager::instance().isOnline) return;
+    doRPC("tradeOfferApplied", Targets::Others, 0, aId, bId, aCash, getCash(bId), getCardsString(aId),
+          getCardsString(bId));
+    applyForRPC();
+}
+
+void TradeOffer::doRPC(const std::string& method, Targets targets, int playerId, int aId, int bId, int aCash, int bCash,
+                       const std::string& aCards, const std::string& bCards) {
+    const std::vector<MessageArg> args{playerId, aId, bId, aCash, bCash, aCards, bCards};
+    if (targets == Targets::All) MessageSender::current().sendToAll(method, args);
+    else MessageSender::current().sendToOthers(method, args);
+}
+
+}  // namespace tycoon

@@ -1,0 +1,30 @@
+#pragma once
+// Remembers the offers the human declined, so that robots do not repeat them every turn. An
+// offer is known by its parties and squares, not its cash: the same squares at another price
+// count as declined too. Kept for the life of the process (one per thread, as each thread runs
+// its own game), neither saved nor cleared by a new game.
+#include <map>
+#include <string>
+
+#include "game/trade/TradeOffer.h"
+
+namespace tycoon {
+
+class TradeWatcher {
+public:
+    /// The watcher of this thread, created on first use.
+    static TradeWatcher& getInstance();
+    /// Forgets this thread's watcher (tests, and a fresh game on a reused thread).
+    static void resetInstance();
+
+    /// Records the offer's unique key as declined.
+    void addDeclinedOffer(const TradeOffer& offer);
+    /// Whether an offer with the same parties and squares was declined.
+    bool isDeclined(const TradeOffer& offer) const;
+
+private:
+    TradeWatcher() = default;
+    std::map<std::string, bool> declinedOffers;
+};
+
+}  // namespace tycoon

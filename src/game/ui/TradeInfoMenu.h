@@ -1,0 +1,34 @@
+#pragma once
+// The announcement of an agreed trade between two other players (or of a robot's accepted
+// proposal). In a solo game the trade is applied when the human closes it.
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "game/trade/TradeOffer.h"
+
+namespace engine {
+class TextMesh;
+}
+
+namespace tycoon {
+
+class TradeInfoMenu : public engine::Component {
+public:
+    /// The trade shown; none until the first announcement.
+    static inline thread_local std::optional<TradeOffer> offer;
+
+    engine::TextMesh* aTitle = nullptr;  ///< party A's name
+    engine::TextMesh* bTitle = nullptr;  ///< party B's name
+    engine::TextMesh* aCash = nullptr;   ///< what A hands over: cash, then square titles
+    engine::TextMesh* bCash = nullptr;   ///< what B hands over
+
+    /// Sets the trade to show.
+    static void setup(const TradeOffer& tradeOffer);
+
+    /// Shown: fills the texts from the offer.
+    void onEnable() override;
+    /// The OK button closes the announcement (and applies the trade in a solo game).
+    void update() override;
+};
+
+}  // namespace tycoon
