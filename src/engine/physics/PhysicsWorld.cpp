@@ -228,6 +228,9 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> touchingPairs;  // lower id, higher id; sorted
     bool stepping = false;
     bool boundsStale = false;  // awake objects moved since Bullet last updated their bounds
+    // Something was added, removed, moved or pushed since the last step. While it stays false
+    // and every body sleeps, a step would change nothing, so it is skipped (see step()).
+    bool changed = true;
 
     explicit Impl(Engine& e) : engine(&e) {
         world.setGravity(bt(gravity));
@@ -371,6 +374,7 @@ struct PhysicsWorld::Impl {
 
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
+        changed = true;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
         c.btShape = makeShape(c);
@@ -405,6 +409,7 @@ struct PhysicsWorld::Impl {
     }
 
     void detach(ColliderRecord& c) {
+        changed = true;
         if (c.object) {
             wakeTouching(c.object.get());
             world.removeCollisionObject(c.object.get());
@@ -478,6 +483,7 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         if (!b.dirty) return;
         b.dirty = false;
+        changed = true;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
             v = b.body->getLinearVelocity();
@@ -562,6 +568,7 @@ struct PhysicsWorld::Impl {
             if (c.standalone()) {
                 worldPose(c, p, q);
                 if (!same(p, c.pos) || !same(q, c.rot)) {
+                    changed = true;
                     c.pos = p;
                     c.rot = q;
                     c.object->setWorldTransform(pose(p, q));
@@ -588,6 +595,7 @@ struct PhysicsWorld::Impl {
             const glm::vec3 p = t.position();
             const glm::quat q = t.rotation();
             if (same(p, b.pos) && same(q, b.rot)) continue;
+            changed = true;
             b.pos = p;
             b.rot = q;
             const btTransform target = pose(p, q);
@@ -621,6 +629,7 @@ struct PhysicsWorld::Impl {
                 const glm::vec3 dv = rb.pendingAcceleration_ * dt;
                 const glm::vec3 dw = rb.pendingAngularAcceleration_ * dt;
                 const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
+                if (!same(dv, glm::vec3(0.0f)) || !same(dw, glm::vec3(0.0f)) || !angular.isZero()) changed = true;
                 if (!same(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
                 if (!same(dw, glm::vec3(0.0f)) || !angular.isZero())
                     body.setAngularVelocity(body.getAngularVelocity() + bt(dw) +
@@ -647,6 +656,20 @@ struct PhysicsWorld::Impl {
             b.rot = t.rotation();
         }
         boundsStale = true;
+    }
+
+    // Nothing changed since the last step and every dynamic body sleeps: Bullet would move
+    // nothing and find the same contacts, so the step can be left out.
+    bool quiet() const {
+        if (changed) return false;
+        for (const auto& bp : bodies)
+            if (bp->inWorld && !bp->kinematic && bp->body->isActive()) return false;
+        return true;
+    }
+
+    // What collect() would report for a world that did not move: the triggers still touched.
+    void collectQuiet(std::vector<Event>& events) const {
+        for (const PairKey& p : triggerPairs) events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
     }
 
     // ---------------------------------------------------------------- contacts
@@ -764,11 +787,16 @@ void PhysicsWorld::step(float dt) {
     w.stepping = true;
     w.prepare();
     w.applyPending(dt);
-    // Exactly one internal step of dt: no accumulator, no interpolation, nothing from the clock.
-    w.world.stepSimulation(dt, 0);
-    w.writeBack();
     std::vector<Event> events;
-    w.collect(events);
+    if (w.quiet()) {
+        w.collectQuiet(events);
+    } else {
+        // Exactly one internal step of dt: no accumulator, no interpolation, nothing from the clock.
+        w.world.stepSimulation(dt, 0);
+        w.writeBack();
+        w.collect(events);
+        w.changed = false;
+    }
     w.stepping = false;
     w.deliver(events);
 }
