@@ -658,12 +658,17 @@ struct PhysicsWorld::Impl {
         boundsStale = true;
     }
 
-    // Nothing changed since the last step and every dynamic body sleeps: Bullet would move
+    // Nothing changed since the last step and every body sleeps or stands: Bullet would move
     // nothing and find the same contacts, so the step can be left out.
     bool quiet() const {
         if (changed) return false;
-        for (const auto& bp : bodies)
-            if (bp->inWorld && !bp->kinematic && bp->body->isActive()) return false;
+        for (const auto& bp : bodies) {
+            if (!bp->inWorld) continue;
+            const btRigidBody& b = *bp->body;
+            // A kinematic body is always awake; it is still once a step has seen it not move.
+            if (bp->kinematic ? !b.getLinearVelocity().isZero() || !b.getAngularVelocity().isZero() : b.isActive())
+                return false;
+        }
         return true;
     }
 
