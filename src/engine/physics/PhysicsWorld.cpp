@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <mutex>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -42,6 +43,9 @@ constexpr float kFriction = 0.6f;
 // Below these speeds for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
+// How long below those speeds; Bullet's own default of two seconds keeps settled pieces awake
+// (and every step computed) long after they look still.
+constexpr float kSleepAfter = 0.5f;
 // Solid colliders this close count as touching; once touching they stay so until Bullet drops
 // the contact, so a resting body does not flicker in and out of contact.
 constexpr float kTouchDistance = 0.005f;
@@ -233,6 +237,9 @@ struct PhysicsWorld::Impl {
     bool changed = true;
 
     explicit Impl(Engine& e) : engine(&e) {
+        // Bullet keeps this setting in one global; every world sets the same value, once.
+        static std::once_flag sleepTime;
+        std::call_once(sleepTime, [] { gDeactivationTime = kSleepAfter; });
         world.setGravity(bt(gravity));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
