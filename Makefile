@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-asan bench clean
+.PHONY: run test deps build build-asan test-asan bench references clean
 
 deps:
 	@bash scripts/deps.sh
@@ -15,18 +15,30 @@ build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYCOON_SANITIZE=ON -DTYCOON_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 
+# The game in a window. Without a display (tycoon exits with status 69 and says so), one robot
+# game narrated in the terminal instead.
 run: build
-	./build/bin/tycoon $(ARGS)
+	@./build/bin/tycoon $(ARGS); status=$$?; \
+	if [ $$status -eq 69 ]; then ./build/bin/tycoon sim --games 1 --verbose; else exit $$status; fi
 
 # Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-asan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# Draws the reference pictures of the picture tests afresh, for when the look changes on purpose
+# (tests/engine/render/references/); look at them before keeping them.
+references: build
+	TYCOON_UPDATE_REFERENCES=1 ./build/bin/tycoon_tests --gtest_filter='*Reference*'
 
 bench: build
 	./build/bin/bench_prefs
 	./build/bin/bench_frame
+	./build/bin/bench_sim
+	./build/bin/bench_board
+	./build/bin/bench_window
 
 clean:
 	rm -rf build build-asan

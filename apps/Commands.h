@@ -19,4 +19,13 @@ struct GameOptions {
 // The game as a player starts it.
 int runGame(const GameOptions& options);
 
+// `tycoon sim`: robot games headless (sim.cpp).
+void addSimCommand(CLI::App& cli, Command& run);
+
+// `tycoon shot`: a seeded robot game's board rendered offscreen to a PNG (shot.cpp).
+void addShotCommand(CLI::App& cli, Command& run);
+
+// `tycoon watch`: a robot game in the window (watch.cpp).
+void addWatchCommand(CLI::App& cli, Command& run);
+
 }  // namespace app

@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
 
     app::Command run;
     // Subcommands register here, one line each.
+    app::addSimCommand(cli, run);
+    app::addShotCommand(cli, run);
+    app::addWatchCommand(cli, run);
 
     CLI11_PARSE(cli, argc, argv);
 

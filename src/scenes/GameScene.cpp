@@ -19,7 +19,14 @@
 #include "game/board/ChanceController.h"
 #include "game/turn/PawnController.h"
 #include "game/turn/TimeController.h"
+#include "game/ui/InputManager.h"
+#include "scenes/DiceTable.h"
+#include "scenes/GameLook.h"
+#include "scenes/Palette.h"
+#include "scenes/Popups.h"
+#include "scenes/Presentation.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
 
 namespace scenes {
 namespace {
@@ -68,9 +75,6 @@ engine::GameObject& pieceTemplate(engine::Scene& scene, std::string name, const 
     return piece;
 }
 
-const std::array<glm::vec4, 4> kSeatColors = {glm::vec4(0.86f, 0.20f, 0.18f, 1.0f), glm::vec4(0.18f, 0.42f, 0.86f, 1.0f),
-                                              glm::vec4(0.20f, 0.70f, 0.30f, 1.0f), glm::vec4(0.95f, 0.78f, 0.15f, 1.0f)};
-
 // The pawns stand side by side on square 0; moves shift them without touching these offsets.
 const std::array<glm::vec2, 4> kPawnOffsets = {glm::vec2(-0.2f, -0.2f), glm::vec2(0.2f, -0.2f), glm::vec2(-0.2f, 0.2f),
                                                glm::vec2(0.2f, 0.2f)};
@@ -103,6 +107,7 @@ void buildGame(engine::Scene& scene) {
     // squares' plane. It is deep because pieces placed together in one frame (a continued game)
     // start inside one another and the contact solver may push a thin mark well below the top.
     engine::GameObject& surface = scene.createObject("BoardSurface");
+    surface.layer = tycoon::InputManager::kIgnoreRaycastLayer;  // a touch goes through to the squares
     surface.transform().localPosition = {0.0f, -5.0f, 0.0f};
     surface.addComponent<engine::BoxCollider>().size = {kSide + 2.0f, 10.0f, kSide + 2.0f};
 
@@ -121,9 +126,15 @@ void buildGame(engine::Scene& scene) {
         engine::GameObject& pawn = scene.createObject("Pawn" + std::to_string(seat));
         pawn.transform().localPosition = start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y);
         pawns.pawns[seat] = &pawn.addComponent<tycoon::PawnScript>();
-        pawns.colors[seat] = kSeatColors[seat];
+        pawns.colors[seat] = palette::kSeats[seat];
+        pawns.pawns[seat]->stepSound = soundBank().pawnStep.get();
         pawn.setActive(false);  // shown when the game is prepared
     }
+
+    addPresentation(scene, SceneMusic::Game);
+    buildPopups(scene);
+    pawns.diceController = buildDiceTable(scene, controller, soundBank().diceImpact.get()).dice;
+    buildGameLook(scene, data, lands, pawns);
 }
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timeline.h"
 #include "game/frontend/IntroLoader.h"
+#include "scenes/Presentation.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -24,6 +25,7 @@ void buildIntro(engine::Scene& scene) {
 void buildMenu(engine::Scene& scene) {
     // The menu's screens join this root as they are built.
     scene.createObject("Menu");
+    addPresentation(scene, SceneMusic::Menu);
 }
 
 }  // namespace

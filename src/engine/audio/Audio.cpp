@@ -103,6 +103,13 @@ int Audio::playingCount() const {
         std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return !v.paused && !ended(v); }));
 }
 
+std::vector<const AudioClip*> Audio::playingClips() const {
+    std::vector<const AudioClip*> out;
+    for (const auto& v : voices_)
+        if (!v.paused && !ended(v)) out.push_back(v.clip.get());
+    return out;
+}
+
 void Audio::setOutput(bool connected) {
     if (connected == output_) return;
     output_ = connected;

@@ -40,6 +40,8 @@ public:
     float position(VoiceId id) const;
     /// Voices sounding now.
     int playingCount() const;
+    /// The clips of the voices sounding now, in the order they started (tests, diagnostics).
+    std::vector<const AudioClip*> playingClips() const;
 
     // ---- Output ----
     /// Connects or disconnects an output; voices started while connected are mixed for it.

@@ -1,12 +1,15 @@
 #include "engine/backend/WindowBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/backend/PictureSignature.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -18,7 +21,19 @@ namespace engine {
 namespace {
 // The pointer id of the mouse in Input; SDL's finger ids are other numbers.
 constexpr std::int64_t kMousePointer = -1000;
+
+// Keeps the libraries loaded so far (X, the GL driver, D-Bus) until the program ends. A window
+// opened again later does not load them again, and a leak checker at exit still sees what they
+// hold instead of blocks whose owner was unloaded.
+void keepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
+}  // namespace
 
 struct WindowBackend::Impl {
     Engine* engine;
@@ -32,6 +47,15 @@ struct WindowBackend::Impl {
     Uint64 lastFrame = 0;
     Uint64 nextDue = 0;
     bool mouseDown = false;
+
+    // Drawing only when the picture changes: the fingerprints of the last drawn picture and of
+    // the latest GUI pass, when it was drawn, and whether this frame drew.
+    std::uint64_t drawnPicture = 0, lastGui = 0;
+    bool guiChanged = false;
+    bool mustDraw = true;
+    bool drewThisFrame = false;
+    Uint64 drawnAt = 0;
+    std::int64_t picturesDrawn = 0;
 
     void updateScreen() {
         int w = 0, h = 0, ww = 0, wh = 0;
@@ -75,6 +99,9 @@ struct WindowBackend::Impl {
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) engine->quit();
                     else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                    else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                             ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                        mustDraw = true;
                     else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
                         in.pointerCancel(kMousePointer);
                         mouseDown = false;
@@ -142,8 +169,19 @@ std::string WindowBackend::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches, not as a mouse too
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With no X11 or Wayland display named, SDL would try each kind of display in turn (some
+    // complain on stderr) and may settle on one that draws nowhere. A driver asked for by name
+    // is used as it is.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool named = (SDL_getenv("DISPLAY") && *SDL_getenv("DISPLAY")) || (SDL_getenv("WAYLAND_DISPLAY") && *SDL_getenv("WAYLAND_DISPLAY"));
+    if (!named && !(asked && *asked)) return "no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     i.videoInit = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        close();
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY names one";
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -172,12 +210,30 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return "cannot draw in the window: " + error;
     }
+    keepLoadedLibraries();
     SDL_StopTextInput();
     i.textInputOn = false;
     i.updateScreen();
     i.renderer->attach(*i.engine);
+    // The renderer draws in the frame's render step; it is skipped when nothing it would draw
+    // has changed since the last picture (the window keeps showing that one). A picture is
+    // drawn every two seconds all the same, in case something the fingerprint misses changed.
+    i.engine->onRender = [&i, draw = std::move(i.engine->onRender)] {
+        i.drewThisFrame = false;
+        if (SDL_GetWindowFlags(i.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+        const std::uint64_t picture = pictureSignature(*i.engine);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (!i.mustDraw && !i.guiChanged && picture == i.drawnPicture && now - i.drawnAt < 2 * SDL_GetPerformanceFrequency())
+            return;
+        if (draw) draw();
+        i.drawnPicture = picture;
+        i.drawnAt = now;
+        i.mustDraw = false;
+        i.drewThisFrame = true;
+    };
+    i.mustDraw = true;
     log::info("window: " + std::to_string(Screen::of(*i.engine).width) + "x" +
-              std::to_string(Screen::of(*i.engine).height) + " on " + i.renderer->glRenderer());
+              std::to_string(Screen::of(*i.engine).height) + " on " + driver + ", " + i.renderer->glRenderer());
     i.sound = options.sound;
     if (i.sound) {
         std::string why;
@@ -219,8 +275,15 @@ void WindowBackend::runFrame() {
     e.onPlatformEvents = [&i] { i.pumpEvents(); };
     SDL_GL_MakeCurrent(i.window, i.gl);
     e.frame(dt);
-    i.renderer->present(e, 0);
-    SDL_GL_SwapWindow(i.window);
+    // A change of the GUI pass shows from the next frame on (it runs after the render step).
+    const std::uint64_t gui = guiSignature(e);
+    i.guiChanged = gui != i.lastGui;
+    i.lastGui = gui;
+    if (i.drewThisFrame) {
+        i.renderer->present(e, 0);
+        SDL_GL_SwapWindow(i.window);
+        ++i.picturesDrawn;
+    }
     i.syncTextInput();
     if (i.sound) i.audio.pump(Audio::of(e));
 
@@ -244,6 +307,8 @@ void WindowBackend::setFullscreen(bool on) {
 bool WindowBackend::fullscreen() const {
     return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
+
+std::int64_t WindowBackend::picturesDrawn() const { return impl_->picturesDrawn; }
 
 int WindowBackend::drawableWidth() const {
     int w = 0, h = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Drives an engine in a desktop window: SDL2 window and GL 3.3 core context, real clock, frames
-// paced to Time::targetFrameRate (sleeping in between, so an idle game costs little CPU), sound
-// through an AudioDevice. The left mouse button is touch 0 and real touches are touches; Escape
-// is the back key; F11 toggles fullscreen; closing the window quits.
+// paced to Time::targetFrameRate (sleeping in between), sound through an AudioDevice. A frame
+// draws a new picture only when something drawn has changed (see PictureSignature.h), so a game
+// waiting for a touch costs little CPU. The left mouse button is touch 0 and real touches are
+// touches; Escape is the back key; F11 toggles fullscreen; closing the window quits.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,9 @@ public:
     void runFrame();
     /// Runs frames until the engine is asked to quit or the window closes.
     void run();
+
+    /// Pictures drawn and shown so far (frames that changed nothing show the previous one).
+    std::int64_t picturesDrawn() const;
 
     void setFullscreen(bool on);
     bool fullscreen() const;

@@ -33,10 +33,12 @@ public:
 
     std::string name;
     glm::vec4 color{1.0f};               ///< multiplies the texture; alpha used when transparent
-    std::shared_ptr<Texture> mainTexture;
+    std::shared_ptr<Texture> mainTexture;  ///< colour picture, or an Alpha8 coverage that only sets alpha
     glm::vec2 textureScale{1.0f};        ///< uv = uv * scale + offset
     glm::vec2 textureOffset{0.0f};
     bool lit = true;                     ///< lit by the camera's directional light and ambient
+    float specular = 0.0f;               ///< strength of the light's highlight (0: matte)
+    float shininess = 32.0f;             ///< highlight exponent: higher is a smaller, sharper spot
     bool transparent = false;            ///< blended by alpha, drawn after opaque surfaces
     bool doubleSided = false;            ///< draws back faces too
     int renderQueue = -1;                ///< -1: kGeometryQueue, or kTransparentQueue when transparent

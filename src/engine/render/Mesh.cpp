@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 
 namespace engine {
 namespace {
@@ -102,7 +103,7 @@ std::shared_ptr<const Mesh> Mesh::plane() {
     return m;
 }
 std::shared_ptr<const Mesh> Mesh::sphere() {
-    static const std::shared_ptr<const Mesh> m = sphere(16, 32);
+    static const std::shared_ptr<const Mesh> m = sphere(6, 12);
     return m;
 }
 std::shared_ptr<const Mesh> Mesh::cylinder() {
@@ -278,6 +279,97 @@ glm::vec3 Mesh::boundsMax() const {
     glm::vec3 hi(std::numeric_limits<float>::lowest());
     for (const auto& p : positions) hi = glm::max(hi, p);
     return hi;
+}
+
+std::shared_ptr<Mesh> Mesh::lathe(const std::vector<glm::vec2>& profile, int segments, float creaseDegrees) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Lathe";
+    segments = std::max(3, segments);
+    const size_t n = profile.size();
+    if (n < 2) return m;
+    // The outward normal of each profile piece, in the (radius, y) plane.
+    std::vector<glm::vec2> pieceNormal(n - 1);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const glm::vec2 t = profile[k + 1] - profile[k];
+        const float len = glm::length(t);
+        pieceNormal[k] = len > 1e-7f ? glm::vec2(t.y, -t.x) / len : glm::vec2(1, 0);
+    }
+    const float creaseCos = std::cos(glm::radians(creaseDegrees));
+    auto blended = [&](size_t piece, size_t other) {
+        if (glm::dot(pieceNormal[piece], pieceNormal[other]) < creaseCos) return pieceNormal[piece];
+        return glm::normalize(pieceNormal[piece] + pieceNormal[other]);
+    };
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const glm::vec2 p0 = profile[k], p1 = profile[k + 1];
+        if (glm::length(p1 - p0) < 1e-7f) continue;
+        const glm::vec2 n0 = k > 0 ? blended(k, k - 1) : pieceNormal[k];
+        const glm::vec2 n1 = k + 2 < n ? blended(k, k + 1) : pieceNormal[k];
+        const auto base = static_cast<std::uint32_t>(m->positions.size());
+        for (int i = 0; i <= segments; ++i) {
+            const float phi = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+            const float c = std::cos(phi), s = std::sin(phi);
+            const float u = static_cast<float>(i) / static_cast<float>(segments);
+            m->positions.push_back({p0.x * c, p0.y, p0.x * s});
+            m->normals.push_back(glm::normalize(glm::vec3(n0.x * c, n0.y, n0.x * s)));
+            m->uvs.push_back({u, static_cast<float>(k) / static_cast<float>(n - 1)});
+            m->positions.push_back({p1.x * c, p1.y, p1.x * s});
+            m->normals.push_back(glm::normalize(glm::vec3(n1.x * c, n1.y, n1.x * s)));
+            m->uvs.push_back({u, static_cast<float>(k + 1) / static_cast<float>(n - 1)});
+        }
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+            // Bottom a, b and top d, c; phi turns from +x towards +z, so a, d, c faces out.
+            const std::uint32_t a = base + 2 * i, d = a + 1, b = a + 2, c = a + 3;
+            m->indices.insert(m->indices.end(), {a, d, c, a, c, b});
+        }
+    }
+    auto cap = [&](glm::vec2 p, float ny) {
+        if (p.x <= 1e-6f) return;
+        const auto centre = static_cast<std::uint32_t>(m->positions.size());
+        m->positions.push_back({0, p.y, 0});
+        m->normals.push_back({0, ny, 0});
+        m->uvs.push_back({0.5f, 0.5f});
+        for (int i = 0; i <= segments; ++i) {
+            const float phi = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+            m->positions.push_back({p.x * std::cos(phi), p.y, p.x * std::sin(phi)});
+            m->normals.push_back({0, ny, 0});
+            m->uvs.push_back({0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi)});
+        }
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+            const std::uint32_t a = centre + 1 + i, b = a + 1;
+            if (ny > 0) m->indices.insert(m->indices.end(), {centre, b, a});
+            else m->indices.insert(m->indices.end(), {centre, a, b});
+        }
+    };
+    cap(profile.front(), -1.0f);
+    cap(profile.back(), 1.0f);
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::combine(const std::vector<Part>& parts) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Combined";
+    for (const Part& part : parts) {
+        if (!part.mesh) continue;
+        Mesh src = *part.mesh;
+        if (src.normals.size() != src.positions.size()) src.recalculateNormals();
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(part.transform));
+        const bool mirrored = glm::determinant(glm::mat3(part.transform)) < 0;
+        const auto base = static_cast<std::uint32_t>(m->positions.size());
+        for (size_t i = 0; i < src.positions.size(); ++i) {
+            m->positions.push_back(glm::vec3(part.transform * glm::vec4(src.positions[i], 1.0f)));
+            const glm::vec3 nn = normalMatrix * src.normals[i];
+            const float len = glm::length(nn);
+            m->normals.push_back(len > 1e-12f ? nn / len : nn);
+            m->uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0));
+        }
+        for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
+            // A mirroring matrix turns faces inside out unless their order turns too.
+            const std::uint32_t a = src.indices[t], b = src.indices[t + 1], c = src.indices[t + 2];
+            if (mirrored) m->indices.insert(m->indices.end(), {base + a, base + c, base + b});
+            else m->indices.insert(m->indices.end(), {base + a, base + b, base + c});
+        }
+    }
+    return m;
 }
 
 }  // namespace engine

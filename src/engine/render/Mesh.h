@@ -31,7 +31,8 @@ public:
     static std::shared_ptr<const Mesh> quad();
     /// A 1x1 square in the xz plane facing +y.
     static std::shared_ptr<const Mesh> plane();
-    /// A sphere of diameter 1.
+    /// A sphere of diameter 1, of 6 rings by 12 segments: enough for the small round parts it
+    /// serves (pips, knobs); build a finer one with sphere(rings, segments).
     static std::shared_ptr<const Mesh> sphere();
     /// A cylinder of diameter 1 along y, from y -0.5 to 0.5, with caps.
     static std::shared_ptr<const Mesh> cylinder();
@@ -43,6 +44,17 @@ public:
     static std::shared_ptr<Mesh> sphere(int rings, int segments);
     static std::shared_ptr<Mesh> cylinder(int segments);
     static std::shared_ptr<Mesh> cone(int segments);
+    /// A surface of revolution about y: profile lists (radius, y) points from bottom to top, each
+    /// ring turned in segments steps. Neighbouring profile pieces meeting at less than
+    /// creaseDegrees share smooth normals, sharper meetings keep a crease. The ends are closed
+    /// with flat caps where their radius is not 0.
+    static std::shared_ptr<Mesh> lathe(const std::vector<glm::vec2>& profile, int segments, float creaseDegrees = 40.0f);
+    /// One mesh of several, each moved by its matrix (so many static parts draw as one).
+    struct Part {
+        std::shared_ptr<const Mesh> mesh;
+        glm::mat4 transform{1.0f};
+    };
+    static std::shared_ptr<Mesh> combine(const std::vector<Part>& parts);
     /// A mesh from vertex arrays; normals may be empty (computed from the triangles).
     static std::shared_ptr<Mesh> fromArrays(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices,
                                             std::vector<glm::vec3> normals = {}, std::vector<glm::vec2> uvs = {});

@@ -31,6 +31,7 @@ OffscreenTarget::~OffscreenTarget() {
         renderer_.reset();  // its GL objects go while the context is current
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
         if (color_) glDeleteRenderbuffers(1, &color_);
+        if (depth_) glDeleteRenderbuffers(1, &depth_);
     }
 }
 
@@ -45,12 +46,18 @@ void OffscreenTarget::ensureFramebuffer() {
     if (fbo_ && fbWidth_ == width_ && fbHeight_ == height_) return;
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteRenderbuffers(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    // With a depth buffer of its own the renderer can draw straight into this target.
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
     fbWidth_ = width_;
     fbHeight_ = height_;
 }
@@ -64,6 +71,7 @@ void OffscreenTarget::attach(Engine& engine) {
     engine.onRender = [this, e, alive] {
         if (alive.expired()) return;  // the target went before the engine
         makeCurrent();
+        ensureFramebuffer();  // a resized target is remade before the frame is drawn into it
         Screen& sc = Screen::of(*e);
         sc.width = width_;
         sc.height = height_;

@@ -56,7 +56,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the engine's hook checks it
     std::unique_ptr<Renderer> renderer_;
     int width_ = 0, height_ = 0;
-    unsigned fbo_ = 0, color_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;
 };
 

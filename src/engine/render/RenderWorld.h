@@ -20,8 +20,10 @@ public:
     explicit RenderWorld(Engine&) {}
     static RenderWorld& of(Engine& engine);
 
-    /// Light every lit surface gets regardless of direction.
+    /// Light every lit surface gets regardless of the light's direction: ambientLight on faces
+    /// turned up, ambientGroundLight on faces turned down, blended between.
     glm::vec3 ambientLight{0.35f, 0.35f, 0.35f};
+    glm::vec3 ambientGroundLight{0.35f, 0.35f, 0.35f};
 
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }

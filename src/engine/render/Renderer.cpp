@@ -31,44 +31,70 @@ namespace engine {
 namespace {
 
 // GLSL 3.30 core; the same source builds as GLSL ES 3.00 with its version line swapped.
+//
+// Lighting is worked out per vertex: on a software renderer the fragment stage is where the
+// time goes (a 1280x720 frame is a million fragments or more, the board a few tens of thousands
+// of vertices), and the board's surfaces are flat or finely enough divided for it to look the
+// same. Everything that changes from one draw to the next is a vertex-stage uniform: software
+// GL (llvmpipe) copies the fragment stage's constants for every draw whose fragment uniforms
+// changed, which made a board of a few hundred differently coloured pieces several times
+// slower.
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModelViewProjection;
+uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform ivec2 uModeLit;       // x: 0 colour only, 1 colour texture, 2 coverage texture (glyphs); y: lit
+uniform vec3 uLightColor;     // colour times intensity; zero when this draw's layer is not lit by it
+uniform vec2 uSpecular;       // strength, exponent
+uniform vec3 uLightDirection; // the way the light travels, world space
+uniform vec3 uAmbient;        // light from above (the sky)
+uniform vec3 uAmbientGround;  // light from below (the floor)
+uniform vec3 uCameraPosition;
 out vec2 vUv;
+flat out int vMode;
+out vec4 vColor;              // the surface's colour, lit
+out vec3 vHighlight;          // the light's highlight, added
 void main() {
-    vNormal = uNormalMatrix * aNormal;
+    vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vMode = uModeLit.x;
+    vColor = uColor;
+    vHighlight = vec3(0.0);
+    if (uModeLit.y != 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        vec3 toCamera = normalize(uCameraPosition - world);
+        // A face seen from behind (double-sided surfaces) is lit as its front.
+        if (dot(n, toCamera) < 0.0) n = -n;
+        vec3 toLight = -uLightDirection;
+        float d = max(dot(n, toLight), 0.0);
+        vec3 ambient = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
+        vColor.rgb *= ambient + uLightColor * d;
+        if (uSpecular.x > 0.0 && d > 0.0)
+            vHighlight = uLightColor * (uSpecular.x * pow(max(dot(n, normalize(toLight + toCamera)), 0.0), uSpecular.y));
+    }
     gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(#version 330 core
 precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in int vMode;
+in vec4 vColor;
+in vec3 vHighlight;
 uniform sampler2D uTexture;
-uniform int uMode;            // 0 colour only, 1 colour texture, 2 coverage texture (glyphs)
-uniform int uLit;
-uniform vec3 uLightDirection; // the way the light travels, world space
-uniform vec3 uLightColor;     // colour times intensity; zero when unlit by it
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor;
-    if (uMode == 1) c *= texture(uTexture, vUv);
-    else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = max(dot(n, -uLightDirection), 0.0);
-        c.rgb *= uAmbient + uLightColor * d;
-    }
+    vec4 c = vColor;
+    if (vMode == 1) c *= texture(uTexture, vUv);
+    // Glyphs are sampled a little sharper than the mipmaps alone give: small text stays crisp.
+    else if (vMode == 2) c.a *= texture(uTexture, vUv, -0.65).r;
+    c.rgb += vHighlight;
     fragColor = c;
 }
 )";
@@ -117,6 +143,7 @@ struct GpuBuffers {
 struct GpuMesh {
     std::weak_ptr<const Mesh> ref;
     std::uint64_t version = 0;
+    bool valid = false;  // checked once per version: the check walks every index
     GpuBuffers buffers;
 };
 
@@ -129,8 +156,19 @@ struct GpuTexture {
 };
 
 // The geometry of one text mesh, kept while its text and settings stay the same.
+struct TextKey {
+    std::string text;
+    float characterSize = 0;
+    int fontSize = 0;
+    bool bold = false;
+    int anchor = -1, alignment = -1;
+    float lineSpacing = 0;
+    float maxWidth = 0;
+    bool operator==(const TextKey&) const = default;
+};
+
 struct TextCache {
-    std::string signature;
+    TextKey signature;
     std::vector<std::pair<int, GpuBuffers>> pages;  // atlas page, its quads
     std::int64_t lastFrame = 0;
 };
@@ -143,11 +181,14 @@ struct DrawItem {
     GLuint texture;  // 0: none
     int mode;
     bool lit;
+    glm::vec2 specular;  // strength, exponent
+    glm::vec3 lightColor;
     bool doubleSided;
     bool transparent;
     int queue;
     int sortingOrder;
     float depth;
+    float depthBias;  // added to depth: a text's shadow sorts just behind its text
     std::uint32_t layerBit;
 };
 
@@ -205,8 +246,32 @@ GLuint compile(GLenum type, const char* src, std::string* error) {
 
 struct Renderer::Impl {
     GLuint program = 0;
-    GLint uMvp = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uMode = -1, uLit = -1, uLightDir = -1,
-          uLightColor = -1, uAmbient = -1;
+    GLint uMvp = -1, uModel = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uModeLit = -1, uLightDir = -1,
+          uLightColor = -1, uSpecular = -1, uAmbient = -1, uAmbientGround = -1, uCameraPos = -1;
+    // What the GL is set to now, so a draw only changes what differs from the one before.
+    struct State {
+        GLuint texture = ~0u, vao = ~0u;
+        int cull = -1;       // 0 off, 1 on
+        GLenum frontFace = 0;
+        int blend = -1;      // 0 off, 1 on
+        int depthWrite = -1;
+    } gl;
+    void forgetState() { gl = State{}; }
+    void setBlend(bool on) {
+        if (gl.blend == static_cast<int>(on)) return;
+        gl.blend = on;
+        if (on) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
+    void setDepthWrite(bool on) {
+        if (gl.depthWrite == static_cast<int>(on)) return;
+        gl.depthWrite = on;
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+    }
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fbWidth = 0, fbHeight = 0, fbSamples = -1;
     int maxSamples = 0;
@@ -218,6 +283,25 @@ struct Renderer::Impl {
     GpuBuffers scratch;  // GUI geometry, refilled per draw
     std::int64_t frames = 0;
     std::int64_t drawnFrame = -1;  // engine frame whose cameras are in the framebuffer
+    // Without multisampling the frame is drawn straight into the framebuffer it is presented to
+    // (when that one has a depth buffer of its own): on a software renderer the copy of a whole
+    // frame costs as much as drawing a large part of it.
+    bool targetKnown = false;
+    GLuint target = 0;
+    int targetDepthBits = 0;
+    bool drawnDirect = false;  // the latest frame was drawn into target
+    int frameWidth = 0, frameHeight = 0;
+
+    static int depthBitsOf(GLuint framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        const GLenum attachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_NONE) return 0;
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        return bits;
+    }
     AnisotropicFiltering anisoMode = AnisotropicFiltering::Enable;
     std::vector<DrawItem> items;
     Renderer::Stats* stats = nullptr;
@@ -269,14 +353,18 @@ struct Renderer::Impl {
     }
 
     const GpuBuffers* mesh(const std::shared_ptr<const Mesh>& m) {
-        if (!m || !m->isValid() || m->indices.empty()) return nullptr;
+        if (!m || m->indices.empty()) return nullptr;
         GpuMesh& g = meshes[m->id()];
-        if (g.version != m->version() || !g.buffers.vao) {
+        if (g.version != m->version()) {
             g.ref = m;
             g.version = m->version();
-            g.buffers.upload(toVertices(*m), m->indices, GL_STATIC_DRAW);
+            g.valid = m->isValid();
+            if (g.valid) {
+                g.buffers.upload(toVertices(*m), m->indices, GL_STATIC_DRAW);
+                gl.vao = 0;  // uploading leaves no array bound
+            }
         }
-        return &g.buffers;
+        return g.valid ? &g.buffers : nullptr;
     }
 
     float anisoFor(const Texture& t) const {
@@ -303,6 +391,7 @@ struct Renderer::Impl {
             g.ref = t;
             g.version = t->version();
             glBindTexture(GL_TEXTURE_2D, g.name);
+            gl.texture = g.name;
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             const int w = t->width(), h = t->height();
             const int bpp = alpha ? 1 : 4;
@@ -328,6 +417,7 @@ struct Renderer::Impl {
         const float aniso = anisoFor(*t);
         if (hasAniso && g.aniso != aniso) {
             glBindTexture(GL_TEXTURE_2D, g.name);
+            gl.texture = g.name;
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
             g.aniso = aniso;
         }
@@ -366,15 +456,15 @@ struct Renderer::Impl {
         TextCache& c = texts[&t];
         c.lastFrame = frame;
         FontAtlas* atlas = FontAtlas::get(t.bold, kTextMeshRasterSize);
-        std::string sig = t.text;
-        sig.push_back('\0');
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%g|%d|%d|%d|%d|%g", t.characterSize, t.fontSize, t.bold ? 1 : 0,
-                      static_cast<int>(t.anchor), static_cast<int>(t.alignment), t.lineSpacing);
-        sig += buf;
         if (!atlas) return c;
         // Glyphs never move in their atlas, so unchanged text keeps its geometry.
-        if (sig == c.signature) return c;
+        const TextKey& k = c.signature;
+        if (k.text == t.text && k.characterSize == t.characterSize && k.fontSize == t.fontSize && k.bold == t.bold &&
+            k.anchor == static_cast<int>(t.anchor) && k.alignment == static_cast<int>(t.alignment) &&
+            k.lineSpacing == t.lineSpacing && k.maxWidth == t.maxWidth)
+            return c;
+        TextKey sig{t.text, t.characterSize, t.fontSize, t.bold, static_cast<int>(t.anchor), static_cast<int>(t.alignment),
+                    t.lineSpacing, t.maxWidth};
         const TextLayout lay = t.layoutLocal();
         for (auto& pg : c.pages) pg.second.destroy();
         c.pages.clear();
@@ -387,38 +477,54 @@ struct Renderer::Impl {
             appendQuads(lay, page, v, idx, nullptr);
             GpuBuffers b;
             b.upload(v, idx, GL_STATIC_DRAW);
+            gl.vao = 0;
             c.pages.emplace_back(page, b);
         }
         c.signature = std::move(sig);
         return c;
     }
 
-    void setCommonUniforms(const glm::vec3& ambient) {
+    void setCommonUniforms(const glm::vec3& ambient, const glm::vec3& ambientGround, const glm::vec3& cameraPosition) {
         glUseProgram(program);
         glUniform1i(uTexture, 0);
         glUniform3fv(uAmbient, 1, glm::value_ptr(ambient));
+        glUniform3fv(uAmbientGround, 1, glm::value_ptr(ambientGround));
+        glUniform3fv(uCameraPos, 1, glm::value_ptr(cameraPosition));
+        forgetState();
     }
 
     void draw(const DrawItem& it, const glm::mat4& viewProj) {
         const glm::mat4 mvp = viewProj * it.model;
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
         glUniform4fv(uUv, 1, glm::value_ptr(it.uvTransform));
         glUniform4fv(uColor, 1, glm::value_ptr(it.color));
-        glUniform1i(uMode, it.mode);
-        glUniform1i(uLit, it.lit ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, it.texture);
+        glUniform2i(uModeLit, it.mode, it.lit ? 1 : 0);
+        glUniform3fv(uLightColor, 1, glm::value_ptr(it.lightColor));
+        glUniform2fv(uSpecular, 1, glm::value_ptr(it.specular));
+        if (gl.texture != it.texture) {
+            gl.texture = it.texture;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+        }
         if (it.doubleSided) {
-            glDisable(GL_CULL_FACE);
+            if (gl.cull != 0) glDisable(GL_CULL_FACE);
+            gl.cull = 0;
         } else {
-            glEnable(GL_CULL_FACE);
+            if (gl.cull != 1) glEnable(GL_CULL_FACE);
+            gl.cull = 1;
             // Outward faces wind clockwise on screen because the view mirrors z; a mirroring
             // model matrix flips that again.
-            glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+            const GLenum front = glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW;
+            if (gl.frontFace != front) glFrontFace(front);
+            gl.frontFace = front;
         }
-        glBindVertexArray(it.buffers->vao);
+        if (gl.vao != it.buffers->vao) {
+            gl.vao = it.buffers->vao;
+            glBindVertexArray(it.buffers->vao);
+        }
         glDrawElements(GL_TRIANGLES, it.buffers->count, GL_UNSIGNED_INT, nullptr);
         stats->drawCalls++;
         stats->triangles += it.buffers->count / 3;
@@ -469,8 +575,10 @@ struct Renderer::Impl {
             it.color = m->color;
             it.uvTransform = {m->textureScale, m->textureOffset};
             it.texture = texture(m->mainTexture);
-            it.mode = it.texture ? 1 : 0;
+            // A coverage texture (glyphs baked into a mesh, soft shadows) tints by alpha only.
+            it.mode = !it.texture ? 0 : m->mainTexture->format == TextureFormat::Alpha8 ? 2 : 1;
             it.lit = m->lit;
+            it.specular = {m->specular, m->shininess};
             it.doubleSided = m->doubleSided;
             it.transparent = m->transparent;
             it.queue = m->effectiveQueue();
@@ -524,9 +632,19 @@ struct Renderer::Impl {
                 it.queue = Material::kTransparentQueue;
                 it.layerBit = bit;
                 items.push_back(it);
+                if (t->shadow && t->color.a > 0.0f) {
+                    DrawItem sh = it;
+                    const glm::vec2 off = t->shadowOffset * t->lineHeight();
+                    sh.model = it.model * glm::translate(glm::mat4(1.0f), glm::vec3(off, 0.0f));
+                    sh.color = t->shadowColor;
+                    sh.color.a *= t->color.a;
+                    // Sorted by where its text stands, a hair further away: drawn just before it.
+                    sh.depthBias = glm::dot(glm::vec3(it.model[3]) - glm::vec3(sh.model[3]), camFwd) + 1e-3f;
+                    items.push_back(sh);
+                }
             }
         }
-        for (DrawItem& it : items) it.depth = glm::dot(glm::vec3(it.model[3]) - camPos, camFwd);
+        for (DrawItem& it : items) it.depth = glm::dot(glm::vec3(it.model[3]) - camPos, camFwd) + it.depthBias;
         // Opaque surfaces in queue order, near to far; blended ones far to near so they mix
         // correctly.
         std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -539,25 +657,19 @@ struct Renderer::Impl {
             return a.depth < b.depth;  // near first, so hidden fragments fail the depth test early
         });
 
-        setCommonUniforms(RenderWorld::of(engine).ambientLight);
+        const RenderWorld& rw = RenderWorld::of(engine);
+        setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, camPos);
         glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        for (const DrawItem& it : items) {
-            if (it.transparent) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            const glm::vec3 lc = light && (it.layerBit & light->cullingMask) ? lightColor : glm::vec3(0);
-            glUniform3fv(uLightColor, 1, glm::value_ptr(lc));
+        for (DrawItem& it : items) {
+            setBlend(it.transparent);
+            setDepthWrite(!it.transparent);
+            it.lightColor = light && (it.layerBit & light->cullingMask) ? lightColor : glm::vec3(0);
             draw(it, viewProj);
         }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        setDepthWrite(true);
+        setBlend(false);
     }
 
     // ---- GUI pass ----
@@ -594,6 +706,7 @@ struct Renderer::Impl {
             appendQuads(lay, page, v, idx, &toScreen);
             if (idx.empty()) continue;
             scratch.upload(v, idx, GL_STREAM_DRAW);
+            gl.vao = 0;
             DrawItem it{};
             it.buffers = &scratch;
             it.model = glm::mat4(1.0f);
@@ -613,11 +726,9 @@ struct Renderer::Impl {
         if (cmds.empty() && !entry) return;
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        setCommonUniforms(glm::vec3(1));
-        glUniform3f(uLightColor, 0, 0, 0);
+        setCommonUniforms(glm::vec3(1), glm::vec3(1), glm::vec3(0));
+        setDepthWrite(false);
+        setBlend(true);
         const glm::mat4 proj = glm::ortho(0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, -1.0f, 1.0f);
         for (const GuiCommand& c : cmds) {
             if (c.kind == GuiCommand::Kind::Box) {
@@ -643,8 +754,8 @@ struct Renderer::Impl {
             guiText(proj, h, entry->text + (caret ? "|" : ""), r.x + fs * 0.5f, r.y + fs * 0.45f, r.width - fs,
                     TextAlignment::Left, static_cast<int>(fs), {1, 1, 1, 1}, r);
         }
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
+        setBlend(false);
+        setDepthWrite(true);
     }
 };
 
@@ -682,12 +793,15 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     Impl& i = *impl;
     i.program = p;
     i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
+    i.uModel = glGetUniformLocation(p, "uModel");
+    i.uSpecular = glGetUniformLocation(p, "uSpecular");
+    i.uAmbientGround = glGetUniformLocation(p, "uAmbientGround");
+    i.uCameraPos = glGetUniformLocation(p, "uCameraPosition");
     i.uNormal = glGetUniformLocation(p, "uNormalMatrix");
     i.uUv = glGetUniformLocation(p, "uUvTransform");
     i.uColor = glGetUniformLocation(p, "uColor");
     i.uTexture = glGetUniformLocation(p, "uTexture");
-    i.uMode = glGetUniformLocation(p, "uMode");
-    i.uLit = glGetUniformLocation(p, "uLit");
+    i.uModeLit = glGetUniformLocation(p, "uModeLit");
     i.uLightDir = glGetUniformLocation(p, "uLightDirection");
     i.uLightColor = glGetUniformLocation(p, "uLightColor");
     i.uAmbient = glGetUniformLocation(p, "uAmbient");
@@ -710,7 +824,7 @@ void Renderer::attach(Engine& engine) {
 
 void Renderer::detach(Engine& engine) { engine.onRender = nullptr; }
 
-int Renderer::samples() const { return std::max(0, impl_->fbSamples); }
+int Renderer::samples() const { return impl_->drawnDirect ? 0 : std::max(0, impl_->fbSamples); }
 float Renderer::maxAnisotropy() const { return impl_->hasAniso ? impl_->maxAniso : 1.0f; }
 std::string Renderer::glRenderer() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -722,9 +836,19 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
     stats_ = {};
     const QualitySettings& q = QualitySettings::of(engine);
     i.anisoMode = q.anisotropicFiltering;
-    i.ensureFramebuffer(width, height, Impl::samplesFor(q.antiAliasing, i.maxSamples));
-    glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
-    glViewport(0, 0, i.fbWidth, i.fbHeight);
+    const int samples = Impl::samplesFor(q.antiAliasing, i.maxSamples);
+    i.drawnDirect = samples == 0 && i.targetKnown && i.targetDepthBits >= 24;
+    if (i.drawnDirect) {
+        i.frameWidth = std::max(1, width);
+        i.frameHeight = std::max(1, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, i.target);
+    } else {
+        i.ensureFramebuffer(width, height, samples);
+        i.frameWidth = i.fbWidth;
+        i.frameHeight = i.fbHeight;
+        glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
+    }
+    glViewport(0, 0, i.frameWidth, i.frameHeight);
 
     std::vector<Camera*> cams;
     for (Camera* c : RenderWorld::of(engine).cameras())
@@ -749,12 +873,22 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
 
 void Renderer::present(Engine& engine, unsigned target) {
     Impl& i = *impl_;
+    if (!i.targetKnown || i.target != target) {
+        i.targetKnown = true;
+        i.target = target;
+        i.targetDepthBits = Impl::depthBitsOf(target);
+    }
     if (i.drawnFrame != engine.time().frameCount) {
         // Nothing drew this frame (no render hook): show an empty frame rather than an old one.
         const Screen& s = Screen::of(engine);
         const int drawCalls = stats_.drawCalls;
         renderCameras(engine, s.width, s.height);
         stats_.drawCalls += drawCalls;
+    }
+    if (i.drawnDirect && i.target == target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        i.drawGui(engine, i.frameWidth, i.frameHeight);
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
     i.drawGui(engine, i.fbWidth, i.fbHeight);

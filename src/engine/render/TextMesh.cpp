@@ -5,8 +5,8 @@ namespace engine {
 TextLayout TextMesh::layoutLocal() const {
     FontAtlas* atlas = FontAtlas::get(bold, kTextMeshRasterSize);
     if (!atlas) return {};
-    TextLayout lay = atlas->layout(text, alignment, lineSpacing);
     const float scale = lineHeight() / atlas->lineHeight();
+    TextLayout lay = atlas->layout(text, alignment, lineSpacing, maxWidth > 0 ? maxWidth / scale : 0.0f);
     const float w = lay.width, h = lay.height();
     // The block's top-left corner is (0, ascender) in layout pixels.
     float ox = 0, oy = lay.ascender;

@@ -26,6 +26,10 @@ public:
     Anchor anchor = Anchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Left;  ///< of lines within the block
     float lineSpacing = 1.0f;           ///< times the font's line height
+    float maxWidth = 0.0f;              ///< lines also break between words to fit this width; 0: only at '\n'
+    bool shadow = false;                ///< a dark copy just behind, so the text reads over any picture
+    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.65f};  ///< its alpha is also multiplied by the text's
+    glm::vec2 shadowOffset{0.05f, -0.06f};           ///< in line heights, right and down
 
     /// World height of one line before the object's scale.
     float lineHeight() const { return characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f; }

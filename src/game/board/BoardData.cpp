@@ -1,5 +1,6 @@
 #include "game/board/BoardData.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,17 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+
+// "#rrggbb" as an opaque colour.
+bool parseColor(const std::string& text, glm::vec4& out) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (size_t i = 1; i < 7; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    const unsigned long v = std::strtoul(text.c_str() + 1, nullptr, 16);
+    out = {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
+           static_cast<float>(v & 0xFF) / 255.0f, 1.0f};
+    return true;
+}
 
 constexpr int kSquares = 40;
 constexpr int kGroups = 8;
@@ -252,7 +264,9 @@ BoardLoad parseBoard(std::string_view text, std::string_view source) {
         if (!doc.is_object() || !doc.contains("squares") || !doc.at("squares").is_array())
             return failed(check.fail("must be an object with a \"squares\" list"));
         for (const auto& item : doc.items())
-            if (item.key() != "squares") return failed(check.fail("unknown field \"" + item.key() + "\""));
+            if (item.key() != "squares" && item.key() != "groupColors")
+                return failed(check.fail("unknown field \"" + item.key() + "\""));
+
         const json& list = doc.at("squares");
         if (list.size() != kSquares)
             return failed(check.fail("must list 40 squares, found " + std::to_string(list.size())));
@@ -267,8 +281,18 @@ BoardLoad parseBoard(std::string_view text, std::string_view source) {
         // 40 entries with distinct ids in 0..39: every square is there, now in id order.
         if (auto f = check.fixedFacts(squares)) return failed(std::move(*f));
 
+        std::array<glm::vec4, 8> groupColors{};
+        if (!doc.contains("groupColors") || !doc.at("groupColors").is_array() || doc.at("groupColors").size() != 8)
+            return failed(check.fail("must list the 8 colour groups' colours in \"groupColors\""));
+        for (size_t g = 0; g < 8; ++g) {
+            const json& c = doc.at("groupColors")[g];
+            if (!c.is_string() || !parseColor(c.get<std::string>(), groupColors[g]))
+                return failed(check.fail("colour " + std::to_string(g) + " of \"groupColors\" must be written \"#rrggbb\""));
+        }
+
         BoardLoad out;
         out.squares = std::move(squares);
+        out.groupColors = groupColors;
         return out;
     } catch (const json::parse_error& e) {
         // e.what() starts with the library's "[json.exception.parse_error.101] " tag.

@@ -2,7 +2,9 @@
 // The per-square values of the board (titles, kinds, groups, prices, rents), read from the
 // board file of the assets (board.json) and checked against the facts the rules rely on.
 //
-// The file is a JSON object {"squares": [ ... ]} with one object per square:
+// The file is a JSON object {"groupColors": [ ... ], "squares": [ ... ]}. "groupColors" lists the
+// colour of each of the eight colour groups in group order, as "#rrggbb". "squares" has one
+// object per square:
 //   "id"           0..39, each once (any order in the file)
 //   "type"         the LandType member name: "Land", "Start", "Chance", ... "Parking"
 //   "titleEnglish", "titleRussian"   both present and not empty
@@ -15,6 +17,8 @@
 // misspelt one does not silently read as 0.
 #include <array>
 #include <filesystem>
+
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +48,7 @@ struct SquareData {
 /// wrong ("<file>: square 12: must be a Company (companies stand on 12 and 29)").
 struct BoardLoad {
     std::vector<SquareData> squares;
+    std::array<glm::vec4, 8> groupColors{};  ///< by colour group, opaque
     std::string error;
     bool ok() const { return error.empty(); }
 };

@@ -6,6 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/online/MessageSender.h"
 #include "game/players/AbstractPlayer.h"
@@ -149,6 +152,15 @@ void ChanceController::useCard(const Card& card, int playerId) {
             drawer->addCash(-(paid * card.othersMoney));
         }
         if (card.ownMoney != 0) drawer->addCash(card.ownMoney);
+    }
+    if (EventLog::active()) {
+        // The deck is the one of the square the card was drawn on.
+        const LandScript* square = LandsController::getLand(pawn->getCurrentPosition());
+        const bool chest = square && square->type == LandType::Chest;
+        const char* effect = card.outOfJailCard ? "jail card" : card.goToJailCard ? "jail" : card.moveCard ? "move" : "money";
+        EventLog::emit("card", playerId, {{"deck", chest ? "chest" : "chance"}, {"text", card.textEnglish},
+                                          {"text2", card.text2English}, {"effect", effect}});
+        if (card.goToJailCard) EventLog::emit("jail", playerId, {{"in", true}, {"why", "card"}});
     }
 }
 

@@ -40,8 +40,6 @@ constexpr float kFlyOffSeconds = 1.0f;
 
 glm::vec3 housePosition(int slot) { return {0.27f * static_cast<float>(slot) - 0.37f, 60.0f, 0.381f}; }
 
-bool solo() { return !GameManager::instance().isOnline; }
-
 engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
 
 
@@ -105,7 +103,7 @@ void LandScript::buy(int playerId) {
                                kOwnerMarkScale);
     engine::log::debug("load land card for: " + std::to_string(ownerId));
     if (InfoPanelScript* panel = panelOf(ownerId)) panel->addLandCard(id);
-    if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_OWNER_ID, id), ownerId);
+    GameStateSaver::instance().saveLandValue(Keys::LAND_OWNER_ID, id, ownerId);
 }
 
 void LandScript::sell() {
@@ -113,7 +111,7 @@ void LandScript::sell() {
     ownerId = -1;
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::sell));
     deleteOwnerMark();
-    if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_OWNER_ID, id), -1);
+    GameStateSaver::instance().saveLandValue(Keys::LAND_OWNER_ID, id, -1);
 }
 
 void LandScript::mortgage(int /*playerId*/) {
@@ -128,7 +126,7 @@ void LandScript::mortgage(int /*playerId*/) {
     deleteMortgageBlock();  // one block per square
     mortgageBlock =
         placePiece(*this, board() ? board()->mortgageBlock : nullptr, kMortgageBlockPosition, kMortgageBlockScale);
-    if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_IS_MORTGAGED, id), 1);
+    GameStateSaver::instance().saveLandValue(Keys::LAND_IS_MORTGAGED, id, 1);
 }
 
 void LandScript::unmortgage(int /*playerId*/) {
@@ -138,7 +136,7 @@ void LandScript::unmortgage(int /*playerId*/) {
         if (auto* body = mortgageBlock->getComponent<engine::Rigidbody>()) body->setVelocity(kFlyOffVelocity);
     }
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::unmortgage));
-    if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_IS_MORTGAGED, id), 0);
+    GameStateSaver::instance().saveLandValue(Keys::LAND_IS_MORTGAGED, id, 0);
     invoke("deleteMortgageBlock", kFlyOffSeconds);
 }
 
@@ -166,7 +164,7 @@ void LandScript::changeHouseCount(int changeValue) {
         for (int i = n; i < result; ++i) addHouse(i);
     }
     houseCount += changeValue;
-    if (solo()) prefs().setInt(GameStateSaver::key(Keys::LAND_HOUSE_COUNT, id), houseCount);
+    GameStateSaver::instance().saveLandValue(Keys::LAND_HOUSE_COUNT, id, houseCount);
 }
 
 void LandScript::addHouse(int i) {
@@ -203,13 +201,7 @@ void LandScript::load() {
     if (houses > 0) changeHouseCount(houses);
 }
 
-void LandScript::deleteMemory() {
-    if (!solo()) return;
-    engine::PrefsStore& p = prefs();
-    p.deleteKey(GameStateSaver::key(Keys::LAND_OWNER_ID, id));
-    p.deleteKey(GameStateSaver::key(Keys::LAND_IS_MORTGAGED, id));
-    p.deleteKey(GameStateSaver::key(Keys::LAND_HOUSE_COUNT, id));
-}
+void LandScript::deleteMemory() { GameStateSaver::instance().deleteLand(id); }
 
 void LandScript::deleteOwnerMark() { destroyPiece(*this, ownerMark); }
 

@@ -43,21 +43,30 @@ engine::Routine UIDicesScript::finish(int rollerId) {
     co_await engine::WaitForSeconds{isRemoteHuman(rollerId) ? 0.5f : 0.8f};
     const int first = engine::roundToInt(diceResult.first);
     const int second = engine::roundToInt(diceResult.second);
-    if (first > 0 && second > 0) {
-        const int faces[2] = {first, second};
-        for (size_t i = 0; i < dices.size(); ++i) {
-            const int face = faces[i];
-            if (!dices[i]) continue;
-            if (static_cast<size_t>(face) < rotations.size()) dices[i]->setEulerAngles(rotations[static_cast<size_t>(face)]);
-            else engine::log::error("on-screen dice have no rotation for face " + std::to_string(face));
-        }
-        if (PawnController* pc = PawnController::instance)
-            pc->startCoroutine(pc->RollComplete(rollerId, {static_cast<float>(first), static_cast<float>(second)}), "RollComplete");
-        else
-            engine::log::error("roll shown but no turn controller to apply it");
-    }
+    // The show ends before the roll is applied: applying it can start the next roll at once (a
+    // bankrupt roller passes the turn on), whose values and show must not be cleared after it.
     diceResult = {0.0f, 0.0f};
     invoke("hide", 2.0f);
+    if (first > 0 && second > 0) {
+        if (first > 6 || second > 6) {
+            // Only a peer's message can carry such a roll: show nothing and apply nothing.
+            engine::log::error("dice roll " + std::to_string(first) + ", " + std::to_string(second) +
+                               " is not a roll of two dice, ignored");
+        } else {
+            const int faces[2] = {first, second};
+            for (size_t i = 0; i < dices.size(); ++i) {
+                const auto face = static_cast<size_t>(faces[i]);
+                if (!dices[i]) continue;
+                if (face < rotations.size()) dices[i]->setEulerAngles(rotations[face]);
+                else engine::log::error("on-screen dice have no rotation for face " + std::to_string(face));
+            }
+            if (PawnController* pc = PawnController::instance)
+                pc->startCoroutine(pc->RollComplete(rollerId, {static_cast<float>(first), static_cast<float>(second)}),
+                                   "RollComplete");
+            else
+                engine::log::error("roll shown but no turn controller to apply it");
+        }
+    }
 }
 
 void UIDicesScript::hide() {

@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PrefsStore.h"
+#include "game/board/BoardData.h"
 #include "game/board/ChanceController.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/online/MessageSender.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
@@ -23,13 +25,12 @@ namespace {
 
 using Keys = GameStateSaver::PlayerMemoryKeys;
 
-bool solo() { return !GameManager::instance().isOnline; }
 engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
 
 void send(const char* name, std::vector<MessageArg> args) { MessageSender::current().sendToOthers(name, args); }
 
 void saveInt(Keys k, int playerId, int value) {
-    if (solo()) prefs().setInt(GameStateSaver::key(k, playerId), value);
+    GameStateSaver::instance().savePlayerValue(k, playerId, value);
 }
 
 // Building, selling and mortgaging extend the turn once.
@@ -60,11 +61,13 @@ bool AbstractPlayer::isNeededToDoRPC() const {
 }
 
 void AbstractPlayer::forceSetMoneyData(int newCash, int netWorth) {
+    EventLog::noteCash(id, newCash - cash);
     cash = newCash;
     ownedValue = netWorth - newCash;
 }
 
 void AbstractPlayer::setZeroCash() {
+    EventLog::noteCash(id, -cash);
     cash = 0;
     saveInt(Keys::PLAYER_CASH, id, cash);
     refreshInfoPanelTexts();
@@ -72,6 +75,7 @@ void AbstractPlayer::setZeroCash() {
 
 void AbstractPlayer::addCash(int value) {
     cash += value;
+    EventLog::noteCash(id, value);
     saveInt(Keys::PLAYER_CASH, id, cash);
     if (PawnScript* p = pawn(); p && p->infoPanel) p->infoPanel->showCashChangeMiniInfo(value);
     refreshInfoPanelTexts();
@@ -108,26 +112,31 @@ void AbstractPlayer::buy(int price, int landId) {
         return;
     }
     if (land->ownerId == id) return;
+    const int from = land->ownerId;
     if (land->ownerId != -1)
         if (AbstractPlayer* previous = modelOf(land->ownerId)) previous->sellLand(*land, price);
     addCash(-price);
     addOwnedValue(land->price);
     land->buy(id);
+    EventLog::emit("buy", id, {{"land", landId}, {"price", price}, {"from", from}});
 }
 
 void AbstractPlayer::buyForRPC(int price, int landId) {
     LandScript* land = LandsController::getLand(landId);
     if (!land || land->ownerId == id) return;
+    const int from = land->ownerId;
     if (land->ownerId != -1) {
         if (AbstractPlayer* previous = modelOf(land->ownerId)) {
             previous->addCash(price);
             previous->addOwnedValue(-land->price);
         }
         land->sell();
+        EventLog::emit("sell", from, {{"land", landId}, {"price", price}});
     }
     addCash(-price);
     addOwnedValue(land->price);
     land->buy(id);
+    EventLog::emit("buy", id, {{"land", landId}, {"price", price}, {"from", from}});
 }
 
 void AbstractPlayer::sellLand(LandScript& land, int price) {
@@ -135,6 +144,7 @@ void AbstractPlayer::sellLand(LandScript& land, int price) {
     addCash(price);
     addOwnedValue(-land.price);
     land.sell();
+    EventLog::emit("sell", id, {{"land", land.id}, {"price", price}});
 }
 
 void AbstractPlayer::changeHouseCount(int landId, int changeValue) {
@@ -150,6 +160,7 @@ void AbstractPlayer::changeHouseCount(int landId, int changeValue) {
     addCash(-changeValue * unit);
     addOwnedValue(changeValue * land->housePrice);
     land->changeHouseCount(changeValue);
+    EventLog::emit("house", id, {{"land", landId}, {"change", changeValue}, {"houses", land->houseCount}, {"unit", unit}});
 }
 
 int AbstractPlayer::getChangeHouseCountPrice(int landId, int changeValue) const {
@@ -168,6 +179,7 @@ void AbstractPlayer::mortgage(int landId) {
     addCash(value);
     addOwnedValue(-value);
     land->mortgage(id);
+    EventLog::emit("mortgage", id, {{"land", landId}, {"value", value}});
 }
 
 void AbstractPlayer::unmortgage(int landId) {
@@ -181,6 +193,7 @@ void AbstractPlayer::unmortgage(int landId) {
     addCash(-cost);
     addOwnedValue(value);
     land->unmortgage(id);
+    EventLog::emit("unmortgage", id, {{"land", landId}, {"cost", cost}});
 }
 
 void AbstractPlayer::payRent(LandScript& land) {
@@ -189,9 +202,11 @@ void AbstractPlayer::payRent(LandScript& land) {
     if (!owner) return;  // the bank asks no rent
     if (isNeededToDoRPC()) send("payRent", {id, land.id});
     int rent = land.rent;
+    const bool groupComplete = land.type == LandType::Land && LandsController::isUnmortgagedKarvony(land);
+    int held = 0;  // the owner's transports or companies that count for this rent
     switch (land.type) {
         case LandType::Land:
-            if (LandsController::isUnmortgagedKarvony(land)) {
+            if (groupComplete) {
                 if (land.houseCount == 0) rent *= 2;
                 else if (land.houseCount >= 1 && land.houseCount <= static_cast<int>(land.houseRents.size()))
                     rent = land.houseRents[static_cast<size_t>(land.houseCount - 1)];
@@ -203,10 +218,10 @@ void AbstractPlayer::payRent(LandScript& land) {
             engine::log::debug("rent on company: " + std::to_string(companies) + "x" + std::to_string(roll) + "x" +
                                std::to_string(rent));
             rent = rent * companies * roll;
+            held = companies;
             break;
         }
         case LandType::Transport: {
-            int held = 0;
             for (LandScript* t : LandsController::getTransports())
                 if (t && t->ownerId == land.ownerId && !t->isMortgaged) ++held;
             static constexpr int factor[] = {1, 1, 2, 4, 8};
@@ -215,10 +230,17 @@ void AbstractPlayer::payRent(LandScript& land) {
         }
         default: break;
     }
-    if (ChanceController::instance && ChanceController::instance->doubleRent) rent *= 2;
-    if (owner->isInJail && !GameManager::instance().rentInJail) return;
-    owner->addCash(rent);
-    addCash(-rent);
+    const bool doubleRent = ChanceController::instance && ChanceController::instance->doubleRent;
+    if (doubleRent) rent *= 2;
+    const bool paid = !(owner->isInJail && !GameManager::instance().rentInJail);
+    if (paid) {
+        owner->addCash(rent);
+        addCash(-rent);
+    }
+    EventLog::emit("rent", id, {{"land", land.id}, {"owner", land.ownerId}, {"kind", landTypeName(land.type)},
+                                {"houses", land.houseCount}, {"group_complete", groupComplete}, {"held", held},
+                                {"last_roll", Registry::getInt("lastRoll")}, {"double_rent", doubleRent}, {"rent", rent},
+                                {"paid", paid}});
 }
 
 void AbstractPlayer::setInJail(bool value) {
@@ -238,6 +260,7 @@ void AbstractPlayer::addJailTurn() {
         jailTurnCount = 0;
         isInJail = false;
         saveInt(Keys::PLAYER_IS_IN_JAIL, id, 0);
+        EventLog::emit("jail", id, {{"in", false}, {"why", "fourth turn"}});
     }
     engine::log::debug("add jail turn: " + playerName + " - " + std::to_string(jailTurnCount));
 }
@@ -258,6 +281,7 @@ void AbstractPlayer::useJailCard() {
             slot = false;
             if (isNeededToDoRPC()) send("jailCardUsed", {id});
             setInJail(false);
+            EventLog::emit("jail", id, {{"in", false}, {"why", "card"}});
             return;
         }
 }
@@ -265,25 +289,31 @@ void AbstractPlayer::useJailCard() {
 void AbstractPlayer::payJail() {
     if (isNeededToDoRPC()) send("payJail", {id});
     const LandScript* jail = LandsController::getLand(10);
-    addCash(-(jail ? jail->tax : 0));
+    const int fee = jail ? jail->tax : 0;
+    addCash(-fee);
     setInJail(false);
+    EventLog::emit("jail", id, {{"in", false}, {"why", "fee"}, {"fee", fee}});
 }
 
 void AbstractPlayer::setBankrupt() {
     isBankrupt = true;
-    bankruptedAt = static_cast<float>(engine::Engine::current().time().fixedTime);
+    // The game clock goes on across a continued game, so later bankruptcies rank later.
+    bankruptedAt = static_cast<float>(GameStateSaver::instance().gameClock());
     engine::log::debug("bankrupt: " + std::to_string(id));
-    if (solo()) {
-        prefs().setInt(GameStateSaver::key(Keys::PLAYER_IS_BANKRUPT, id), 1);
-        prefs().setFloat(GameStateSaver::key(Keys::PLAYER_BANKRUPTED_AT, id), bankruptedAt);
-    }
+    saveInt(Keys::PLAYER_IS_BANKRUPT, id, 1);
+    GameStateSaver::instance().savePlayerValue(Keys::PLAYER_BANKRUPTED_AT, id, bankruptedAt);
     refreshInfoPanelTexts();
 }
 
 void AbstractPlayer::declareBankruptForRPC() {
     setBankrupt();
+    int returned = 0;
     for (LandScript* land : LandsController::getLands())
-        if (land && land->ownerId == id) land->clear();
+        if (land && land->ownerId == id) {
+            land->clear();
+            ++returned;
+        }
+    EventLog::emit("bankrupt", id, {{"lands", returned}});
     if (PawnScript* p = pawn()) {
         if (p->infoPanel && p->infoPanel->miniInfo) p->infoPanel->miniInfo->gameObject().setActive(false);
         p->gameObject().setActive(false);

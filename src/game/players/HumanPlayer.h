@@ -4,6 +4,14 @@
 
 namespace tycoon {
 
-class HumanPlayer : public AbstractPlayer {};
+class HumanPlayer : public AbstractPlayer {
+public:
+    /// The roll button, or the end-turn button when a continued solo game was left with only the
+    /// turn to end; then the action buttons.
+    void doRoll() override;
+    /// Another roll after a double; else the end-turn button, or the bankrupt button while cash
+    /// is below 0.
+    void finishTurn(int doublesCount) override;
+};
 
 }  // namespace tycoon

@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/HumanPlayer.h"
@@ -103,6 +105,7 @@ engine::Routine PawnScript::moveDoSteps(int steps) {
 engine::Routine PawnScript::move() {
     isMoving = true;
     const int n = repeatCount;
+    const int from = currentPosition;
     for (int k = 1; k <= n; ++k) {
         for (int x = 0; x < deltaMoveCount; ++x) {
             hop(x);
@@ -118,6 +121,7 @@ engine::Routine PawnScript::move() {
         // The walk holds while the game is paused.
         if (TimerUtil::paused()) co_await engine::WaitForSeconds{0.1f};
     }
+    EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", n}, {"how", "walk"}});
     moveDone();
 }
 
@@ -134,7 +138,10 @@ engine::Routine PawnScript::flyTo(int position) {
     deltaPosition = 1.0f / static_cast<float>(deltaMoveCount);
     repeatCount = position - currentPosition;
     if (position < currentPosition) repeatCount += 40;
+    const int from = currentPosition;
+    const int steps = repeatCount;
     co_await flyMove(SoundEffects::clip(&SoundEffects::fly), false);
+    EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "fly"}});
     moveDone();
 }
 
@@ -144,7 +151,10 @@ engine::Routine PawnScript::goToJail() {
     Registry::setInt("isDouble", 0);
     deltaPosition = 1.0f / static_cast<float>(deltaMoveCount);
     repeatCount = currentPosition <= 10 ? 10 - currentPosition : 50 - currentPosition;
+    const int from = currentPosition;
+    const int steps = repeatCount;
     co_await flyMove(SoundEffects::clip(&SoundEffects::police), true);
+    EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "jail"}});
     if (PawnController::instance) PawnController::instance->turnCompleted();
 }
 
@@ -178,7 +188,11 @@ engine::Routine PawnScript::flyMove(engine::AudioClip* audio, bool toJail) {
 
 void PawnScript::moveDone() {
     if (!LandsController::getLand(currentPosition)) currentPosition = 20;
-    if (model) model->doLandAction(currentPosition);
+    if (model) {
+        const bool wasInJail = model->getIsInJail();
+        model->doLandAction(currentPosition);
+        logLandAction(wasInJail);
+    }
     if (model) GameStateSaver::instance().savePlayerPosition(model->getId(), currentPosition);
     isMoving = false;
 }
@@ -186,8 +200,28 @@ void PawnScript::moveDone() {
 void PawnScript::passedGo(bool landingOnStart) {
     const int amount = landingOnStart ? 3000 : GameManager::bonusOnPassingStart;
     if (model) model->addCash(amount);
+    EventLog::emit("start_bonus", seat(), {{"amount", amount}, {"landing", landingOnStart}});
     GameMenuController::showMiniInfo(TranslatorUtil::translate(landingOnStart ? "LANDED Go, bonus" : "PASSED Go, bonus") + ": " +
                                      StringFormatter::formatMoney(amount));
+}
+
+int PawnScript::seat() const { return model ? model->getId() : -1; }
+
+// Tax, parking and the go-to-jail square change the seat in the model's own land action; the
+// lines for them are written here, once that action is done. A seat that settles them later
+// (through a screen) is logged by that screen.
+void PawnScript::logLandAction(bool wasInJail) {
+    const LandScript* land = LandsController::getLand(currentPosition);
+    if (!land || !EventLog::active()) return;
+    const auto& pending = EventLog::pendingCash();
+    const int id = seat();
+    const bool paid = id >= 0 && id < static_cast<int>(pending.size()) && pending[static_cast<size_t>(id)] != 0;
+    if (land->type == LandType::Tax && paid)
+        EventLog::emit("tax", id, {{"land", land->id}, {"amount", land->tax}});
+    else if (land->type == LandType::Parking && paid)
+        EventLog::emit("parking", id, {{"land", land->id}, {"amount", land->bonus}});
+    else if (land->type == LandType::GoToJail && !wasInJail && model->getIsInJail())
+        EventLog::emit("jail", id, {{"in", true}, {"why", "square"}});
 }
 
 void PawnScript::setPosition(int position) {

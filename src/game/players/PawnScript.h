@@ -58,6 +58,9 @@ public:
     engine::Transform& thisTransform() const { return transform(); }
 
 private:
+    int seat() const;
+    // The event-log line of a land action the model settled at once (tax, parking, jail).
+    void logLandAction(bool wasInJail);
     engine::Routine move();
     // The jail flight is told apart by its police sound; toJail says so without sounds too.
     engine::Routine flyMove(engine::AudioClip* audio, bool toJail);

@@ -1,5 +1,6 @@
 #pragma once
-// The game's short sounds, played through one shared source, and the global sound switch.
+// The game's short sounds, played through one shared source, and the global sound switch. The
+// clips are set by the scene; the switch is the engine's listener volume and "isMuted".
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -45,7 +46,9 @@ public:
     /// Plays a clip in a loop on the shared source (the pawn's flight).
     static void playLoop(engine::AudioClip* clip, float volumeScale);
     static void stopLoop();
+    /// Sound on: listener volume 1, "isMuted" 0.
     void turnOnSound();
+    /// Sound off: listener volume 0, "isMuted" 1.
     void turnOffSound();
 
     /// The clip of this name in the scene's sound set, for callers that name their sound.

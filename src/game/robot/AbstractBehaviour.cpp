@@ -118,6 +118,7 @@ void AbstractBehaviour::runPlan(const Plan& plan) {
     const auto ownedOnBoard = [] { return LandsController::countOwnedLands(LandsController::getLands()); };
 
     if (me->getCash() < plan.mortgageBelowCash) c.tryToMortgage();
+    if (me->getIsBankrupt()) return;  // the debt could not be raised: nothing left to plan with
     if (!c.propertyCounter().ownedInProgressKarvonies.empty()) c.buyMoreHouses();
     // At most one proposal a turn: the first of these that proposes stops the later ones.
     if (plan.buysCompanies && me->getOwnedCompaniesCount() >= 1) c.tryBuyCompany();

@@ -19,6 +19,9 @@ public:
     /// What an opponent's square is worth to the robot: the price it offers for it.
     virtual int estimateOpponentsLand(int landId, int opponentId);
 
+    /// The character's class name ("BuyerBehaviour", ...), as logged when it is drawn.
+    virtual const char* getName() const = 0;
+
     /// Binds the behaviour to its owner.
     void setup(BusinessConsultant& owner);
     /// The factor applied to estimateOwnLand when the robot gives a square to opponentId.

@@ -46,23 +46,12 @@ AbstractPlayer* BusinessConsultant::playerModel() const { return modelOf(playerI
 AbstractBehaviour& BusinessConsultant::behaviour() {
     if (!_behaviour) {
         switch (random().range(0, 4)) {
-            case 0:
-                _behaviour = std::make_unique<BuyerBehaviour>();
-                engine::log::debug("BuyerBehaviour");
-                break;
-            case 1:
-                _behaviour = std::make_unique<ExchangerBehaviour>();
-                engine::log::debug("ExchangerBehaviour");
-                break;
-            case 2:
-                _behaviour = std::make_unique<PassiveBehaviour>();
-                engine::log::debug("PassiveBehaviour");
-                break;
-            default:
-                _behaviour = std::make_unique<StandardBehaviour>();
-                engine::log::debug("StandardBehaviour");
-                break;
+            case 0: _behaviour = std::make_unique<BuyerBehaviour>(); break;
+            case 1: _behaviour = std::make_unique<ExchangerBehaviour>(); break;
+            case 2: _behaviour = std::make_unique<PassiveBehaviour>(); break;
+            default: _behaviour = std::make_unique<StandardBehaviour>(); break;
         }
+        engine::log::debug(_behaviour->getName());
         _behaviour->setup(*this);
     }
     return *_behaviour;
@@ -120,7 +109,9 @@ bool BusinessConsultant::proposeFor(int landId) {
     if (me->getCash() < estimate) return false;
 
     if (ownerId != PawnController::humanId) {
-        if (owner->reviewOffer(offer) != TradeOffer::Answer::YES) return false;
+        const TradeOffer::Answer answer = owner->reviewOffer(offer);
+        offer.logAnswer(playerId, answer);
+        if (answer != TradeOffer::Answer::YES) return false;
         ++tradeAgreementsCount;
         offer.showInfoMenu();
         return true;
@@ -146,6 +137,7 @@ void BusinessConsultant::proposeForFirst(const std::vector<int>& candidates) {
 }
 
 void BusinessConsultant::tryBuyKarvonies() {
+    if (!playerModel()) return;
     std::vector<int> candidates;
     for (const auto& [landId, land] : propertyCounter().remainingLandsForKarvony) candidates.push_back(landId);
     proposeForFirst(candidates);

@@ -8,6 +8,7 @@ class BuyerBehaviour : public AbstractBehaviour {
 public:
     void doTurnFinishActions() override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.2f; }
+    const char* getName() const override { return "BuyerBehaviour"; }
 };
 
 }  // namespace tycoon

@@ -8,6 +8,7 @@ class ExchangerBehaviour : public AbstractBehaviour {
 public:
     void doTurnFinishActions() override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 0.7f; }
+    const char* getName() const override { return "ExchangerBehaviour"; }
 };
 
 }  // namespace tycoon

@@ -9,6 +9,7 @@ class PassiveBehaviour : public AbstractBehaviour {
 public:
     void doTurnFinishActions() override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.4f; }
+    const char* getName() const override { return "PassiveBehaviour"; }
 };
 
 }  // namespace tycoon

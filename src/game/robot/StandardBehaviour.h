@@ -8,6 +8,7 @@ class StandardBehaviour : public AbstractBehaviour {
 public:
     void doTurnFinishActions() override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.0f; }
+    const char* getName() const override { return "StandardBehaviour"; }
 };
 
 }  // namespace tycoon

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/online/MessageSender.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
@@ -137,6 +138,10 @@ void TradeOffer::applyWith(bool forRPC) {
     b->addCash(aCash);
     b->addCash(-bCash);
     a->addCash(bCash);
+    // After the cash and before the squares: this line carries the trade's money, the purchase
+    // lines that follow carry the squares (at price 0).
+    EventLog::emit("trade", aId, {{"step", "apply"}, {"a", aId}, {"b", bId}, {"a_cash", aCash}, {"b_cash", bCash},
+                                  {"a_cards", getCardsString(aId)}, {"b_cards", getCardsString(bId)}});
     for (int id : aCards) {
         if (forRPC) b->buyForRPC(0, id);
         else b->buy(0, id);
@@ -153,16 +158,24 @@ void TradeOffer::applyForRPC() { applyWith(true); }
 
 void TradeOffer::showInfoMenuForRPC() {
     TradeInfoMenu::setup(*this);
-    engine::GameObject* popup = tradeInfoPopup();
-    if (popup) popup->setActive(true);
-    if (GameManager::instance().isOnline) return;
-    if (popup) {
-        TimerUtil::pause();
+    const bool online = GameManager::instance().isOnline;
+    // Nobody would close the announcement at a table without a local human, or where there is
+    // no announcement to show: a solo trade would then never be applied and the clock would
+    // stay paused. It is applied at once instead.
+    engine::GameObject* popup = PawnController::humanId == -1 ? nullptr : tradeInfoPopup();
+    if (!popup) {
+        if (!online) apply();
         return;
     }
-    // Without the announcement there is no one to close it: the trade would never be applied
-    // and the clock would stay stopped (a game played without screens).
-    apply();
+    popup->setActive(true);
+    if (!online) TimerUtil::pause();
+}
+
+void TradeOffer::logAnswer(int proposerId, Answer answer) const {
+    const char* said = answer == Answer::YES ? "YES" : answer == Answer::NO ? "NO" : "WAITING";
+    EventLog::emit("trade", proposerId, {{"step", "answer"}, {"by", proposerId}, {"to", proposerId == aId ? bId : aId},
+                                         {"answer", said}, {"a", aId}, {"b", bId}, {"a_cash", aCash}, {"b_cash", bCash},
+                                         {"a_cards", getCardsString(aId)}, {"b_cards", getCardsString(bId)}});
 }
 
 void TradeOffer::showInfoMenu() {

@@ -77,8 +77,11 @@ public:
     /// Announces an agreed robot trade and has it applied (in a solo game when the human
     /// closes the announcement).
     void showInfoMenu();
-    /// Announces the trade only.
+    /// Announces the trade only (in a solo game without a local human, or without the
+    /// announcement screen, it is applied at once: nobody would close the announcement).
     void showInfoMenuForRPC();
+    /// Writes the answer to this offer, as proposed by proposerId, to the game's event log.
+    void logAnswer(int proposerId, Answer answer) const;
 
     /// Sends the named message with the seven values in this order.
     static void doRPC(const std::string& method, Targets targets, int playerId, int aId, int bId, int aCash, int bCash,

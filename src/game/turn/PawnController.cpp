@@ -6,6 +6,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/board/ChanceController.h"
 #include "game/dice/UIDicesScript.h"
+#include "game/events/EventLog.h"
 #include "game/online/MessageSender.h"
 #include "game/online/OnlineController.h"
 #include "game/players/AbstractPlayer.h"
@@ -70,9 +71,11 @@ void PawnController::prepareGame() {
         PawnScript* p = getPlayer(i);
         if (p && p->getModel() && !p->getModel()->getIsBankrupt()) p->activate();
     }
-    // The first panel always shows the human; the others follow in turn order.
+    // The first panel always shows the human (seat 0 at a table of robots only); the others
+    // follow in turn order.
+    const int first = humanId >= 0 ? humanId : 0;
     for (int i = 0; i < players; ++i) {
-        const int seat = (humanId + i) % players;
+        const int seat = (first + i) % players;
         PawnScript* p = getPlayer(seat);
         InfoPanelScript* panel = infoPanels[static_cast<size_t>(i)];
         if (!p) continue;
@@ -106,7 +109,7 @@ void PawnController::doNextRoll() {
 }
 
 void PawnController::Roll() {
-    if (GameManager::instance().isOnline) {
+    if (GameManager::instance().isOnline || drawnDice) {
         SimulateRoll(currentPlayerId);
         return;
     }
@@ -148,6 +151,8 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
     const int b = engine::roundToInt(result.second);
     Registry::setInt("lastRoll", a + b);
     Registry::setInt("isDouble", a == b ? 1 : 0);
+    EventLog::emit("roll", rollerId, {{"d1", a}, {"d2", b}, {"double", a == b}, {"doubles", doublesCount + (a == b ? 1 : 0)},
+                                      {"in_jail", roller->getIsInJail()}});
     if (AbstractPlayer* current = modelOf(currentPlayerId)) current->addJailTurn();
 
     auto& gm = GameManager::instance();
@@ -156,26 +161,35 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
                                                              roller->getCash(), roller->getNetWorth()});
     }
 
+    // A seat that went bankrupt during its turn may still throw the extra roll of a double; the
+    // roll passes the turn on whatever it shows. Checked before the doubles: a third double would
+    // otherwise send the hidden pawn of a bankrupt seat to jail, and its flight could never run
+    // to end the turn.
+    if (roller->getIsBankrupt()) {
+        setNextPlayer();
+        doNextRoll();
+        co_return;
+    }
+
     if (a == b) {
         ++doublesCount;
         if (TimeController::instance) TimeController::instance->currentTurnRemainingTime = TimeController::instance->turnMaxTime;
         if (doublesCount > 2) {
             roller->setInJail(true);
+            EventLog::emit("jail", rollerId, {{"in", true}, {"why", "three doubles"}});
             pawn->startCoroutine("goToJail");
             co_return;
         }
-        if (roller->getIsInJail()) roller->setInJail(false);
+        if (roller->getIsInJail()) {
+            roller->setInJail(false);
+            EventLog::emit("jail", rollerId, {{"in", false}, {"why", "double"}});
+        }
     } else if (roller->getIsInJail()) {
         // Online, a remote seat's own device finishes that turn.
         if (!(gm.isOnline && currentPlayerId != humanId && roller->isConnected)) turnCompleted(currentPlayerId);
         co_return;
     }
 
-    if (roller->getIsBankrupt()) {
-        setNextPlayer();
-        doNextRoll();
-        co_return;
-    }
     co_await pawn->startCoroutine("moveDoSteps", a + b);
 }
 
@@ -208,6 +222,7 @@ void PawnController::setNextPlayer() {
     restartTurnTimer();
     if (PawnScript* p = getPlayer(currentPlayerId); p && p->infoPanel) p->infoPanel->setTurnStarted();
     doublesCount = 0;
+    EventLog::emit("turn", currentPlayerId);
 }
 
 void PawnController::removeBankruptButton() {
@@ -248,7 +263,7 @@ void PawnController::update() {
         if (currentPlayerId != humanId) return;
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         auto& gm = GameManager::instance();
-        if (!gm.isOnline) engine().prefs().setInt(GameStateSaver::playerTurnIsDoneKey, 0);
+        GameStateSaver::instance().setPlayerTurnIsDone(false);
         if (OnlineController::instance) OnlineController::instance->resetLongTurnCounter();
         if (menu) {
             setShown(menu->endTurnButton, false);

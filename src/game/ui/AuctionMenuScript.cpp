@@ -9,6 +9,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/online/MessageSender.h"
 #include "game/players/AbstractPlayer.h"
@@ -40,12 +41,6 @@ void failSound() { SoundEffects::playSound(SoundEffects::clip(&SoundEffects::but
 bool online() { return GameManager::instance().isOnline; }
 void sendToOthers(const char* name, std::vector<MessageArg> args) {
     if (online()) MessageSender::current().sendToOthers(name, args);
-}
-
-// Asks a seat that is not the local human for its bid; a seat that cannot bid here (a remote
-// human, whose bid arrives as a message) stays silent and the timeout covers it.
-void askForBid(AbstractPlayer& player, int currentMaxBid) {
-    if (auto* bidder = dynamic_cast<AuctionBidder*>(&player)) bidder->doAuctionBid(currentMaxBid);
 }
 
 }  // namespace
@@ -282,7 +277,8 @@ void AuctionMenuScript::waitForBid(int playerId) {
                 // The timeout is armed first: a seat that answers at once cancels it in the
                 // answer, so it can never outlive the question it belongs to.
                 invoke("cancelWaiting", bidTimeout);
-                askForBid(*player, currentMaxBidValue);
+                // A remote human's bid arrives as a message; the timeout covers a silent seat.
+                player->doAuctionBid(currentMaxBidValue);
             }
             return;
         }
@@ -309,19 +305,25 @@ engine::Routine AuctionMenuScript::bidCallbackFromPlayer(int playerId, int bidVa
         sendToOthers("auctionNewBid", {playerId, bidValue});
     if (waitTime > 0) co_await engine::WaitForSeconds{waitTime};
     cancelInvoke("cancelWaiting");
-    if (bidValue > currentMaxBidValue) {
+    const bool accepted = bidValue > currentMaxBidValue;
+    if (accepted) {
         clickSound();
         maxBids[static_cast<size_t>(playerId)] = bidValue;
         setupMaxBidder(playerId, bidValue);
     } else {
         maxBids[static_cast<size_t>(playerId)] = -1;
     }
+    EventLog::emit("auction_bid", playerId, {{"land", currentLandId}, {"bid", bidValue}, {"accepted", accepted},
+                                             {"best", currentMaxBidValue}, {"best_bidder", currentMaxBidderId}});
     waitForBid(getNextBidderId(playerId));
 }
 
 void AuctionMenuScript::cancelWaiting() {
     if (!isSeat(activePlayerId)) return;
     maxBids[static_cast<size_t>(activePlayerId)] = -1;
+    EventLog::emit("auction_bid", activePlayerId, {{"land", currentLandId}, {"bid", -1}, {"accepted", false},
+                                                   {"best", currentMaxBidValue}, {"best_bidder", currentMaxBidderId},
+                                                   {"timeout", true}});
     waitForBid(getNextBidderId(activePlayerId));
 }
 
@@ -389,6 +391,11 @@ void AuctionMenuScript::applyWinner() {
 void AuctionMenuScript::finishAuction() {
     if (!outcomeShown) return;
     sendToOthers("auctionEnded", {PawnController::humanId, currentMaxBidderId, currentMaxBidValue, currentLandId});
+    const bool sold = currentMaxBidValue > 0 && playerAt(currentMaxBidderId);
+    // Before the sale, so the purchase line that follows carries the money.
+    EventLog::emit("auction_end", sold ? currentMaxBidderId : -1,
+                   {{"land", currentLandId}, {"sold", sold}, {"price", sold ? currentMaxBidValue : 0},
+                    {"starter", auctionStarterId}});
     float delay = noSaleDelay;
     if (currentMaxBidValue > 0) {
         if (AbstractPlayer* winner = playerAt(currentMaxBidderId)) winner->buy(currentMaxBidValue, currentLandId);

@@ -142,11 +142,4 @@ private:
     bool outcomeShown = false;
 };
 
-/// A seat model that bids in auctions.
-struct AuctionBidder {
-    virtual ~AuctionBidder() = default;
-    /// Places one bid against the best bid so far, through AuctionMenuScript::startBid.
-    virtual void doAuctionBid(int currentMaxBid) = 0;
-};
-
 }  // namespace tycoon

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
+#include "game/presentation/SoundEffects.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/MiniInfoScript.h"
@@ -77,6 +80,30 @@ bool GameMenuController::isPopupActive() const {
                                         p.bankruptMenu, p.winLooseMenu, p.rulesMenu, p.messagesPage})
         if (shown(o)) return true;
     return false;
+}
+
+void GameMenuController::clickOnLandEvent(int landId) {
+    if (isPopupActive()) return;
+    if (PawnController::getCurrentPlayerIndex() != PawnController::humanId) return;
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) return;
+    auto play = [](engine::AudioClip* SoundEffects::*clip) { SoundEffects::playSound(SoundEffects::clip(clip)); };
+    // The popups read the tapped square when they open; their contents join with those screens.
+    if (shown(positionPanels.mainButtonsPanel)) {
+        play(&SoundEffects::buttonClick);
+        setShown(popups.landInfoMenu, true);
+    } else if (shown(positionPanels.buildPanel)) {
+        const bool buildable = land->ownerId == PawnController::humanId && land->type == LandType::Land &&
+                               !land->isMortgaged && LandsController::isUnmortgagedKarvony(*land);
+        if (!buildable) return play(&SoundEffects::buttonClickFail);
+        play(&SoundEffects::buttonClick);
+        setShown(popups.buildMenu, true);
+    } else if (shown(positionPanels.mortgagePanel)) {
+        const int houses = land->type == LandType::Land ? LandsController::getHouseCountsByGroup(land->group) : 0;
+        if (land->ownerId != PawnController::humanId || houses != 0) return play(&SoundEffects::buttonClickFail);
+        play(&SoundEffects::buttonClick);
+        setShown(popups.mortgageMenu, true);
+    }
 }
 
 }  // namespace tycoon

@@ -70,6 +70,8 @@ public:
     void hidePositionPanels();
     /// A popup that blocks taps on the board is open.
     bool isPopupActive() const;
+    /// A board square was tapped: opens the square's popup for the board mode the human is in.
+    void clickOnLandEvent(int landId);
 };
 
 }  // namespace tycoon

@@ -1,18 +1,60 @@
 #pragma once
 // Turns touches into the name of the touched object. Every screen compares that name with its
 // own button names in its per-frame update; the one that acts on it consumes it.
+//
+// Once a frame, before the screens' updates, the touches of the frame are cast as rays from the
+// interface camera ("UICamera") into the physics world: the object under a touch that began
+// becomes the click, and the object under any touch becomes the held object. A click lives for
+// one update; a finger held on a button gives one click and then only held-object reports.
+// All state is shared by the whole program (per thread) and outlives scenes.
+#include <cstdint>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace tycoon {
 
 class InputManager : public engine::Component {
 public:
-    /// The object whose touch began in the latest input update; "" when none.
-    static inline thread_local std::string clickedButton;
     /// A button to press by program at the next input update; "" when none.
     static inline thread_local std::string simulatedClickButton;
+    /// The object whose touch began in the latest input update; "" when none (a screen that
+    /// handled it clears it, which counts as none as well).
+    static inline thread_local std::string clickedButton;
+    /// World x, y under the touch that set clickedButton.
+    static inline thread_local glm::vec2 clickedButtonPosition{0.0f};
+    /// The object under any touch (began, moved or held) in the latest input update; "" when none.
+    static inline thread_local std::string clickedHoldedObject;
+    /// World x, y under the touch that set clickedHoldedObject.
+    static inline thread_local glm::vec2 clickedHoldedObjectPosition{0.0f};
+    /// While true the input update does nothing at all, so every field keeps its value.
+    static inline thread_local bool isLocked = false;
+
+    /// Touches pass through objects on this layer: colliders that only the physics needs, such
+    /// as the invisible walls of the dice table and the slab the pieces rest on.
+    static constexpr int kIgnoreRaycastLayer = 2;
+    /// The layers a touch's ray can hit (every other one).
+    static constexpr std::uint32_t kTouchLayers = ~(1u << kIgnoreRaycastLayer);
+
+    /// The interface camera, found at the first frame as the object named "UICamera".
+    engine::Camera* uiCamera = nullptr;
+
+    /// Before every screen, so a click reaches each of them in the frame it was made.
+    int updateOrder() const override { return -1000; }
+    void start() override;
+    void update() override;
+
+    /// Back to the values at program start (tests, which share one thread's statics).
+    static void resetStatics();
+
+private:
+    void findCamera();
 };
 
 }  // namespace tycoon

@@ -251,4 +251,63 @@ TEST(AudioSynth, ToolkitMakesTheSoundsItSays) {
     EXPECT_NEAR(peak, 0.9f, 1e-5f);
 }
 
+TEST(AudioSynth, StruckSoundsFiltersAndLoopsBehave) {
+    // A struck note starts at once, rings at its pitch and dies away.
+    const auto bell = synth::strike(synth::note(69), {{1, 1.0f}, {2.76f, 0.3f}}, 1.0f, 0.1f);
+    ASSERT_EQ(bell.size(), 44100u);
+    float early = 0, late = 0;
+    for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::abs(bell[i]));
+    for (size_t i = 40000; i < bell.size(); ++i) late = std::max(late, std::abs(bell[i]));
+    EXPECT_GT(early, 0.5f);
+    EXPECT_LT(late, 0.01f * early);
+    EXPECT_NEAR(synth::note(69), 440.0f, 1e-3f);
+    EXPECT_NEAR(synth::note(81), 880.0f, 1e-2f);
+
+    // A glide follows its pitch function: one second at 300 Hz, then one at 600 Hz.
+    const auto g = synth::glide([](float t) { return t < 1.0f ? 300.0f : 600.0f; }, 2.0f);
+    int first = 0, second = 0;
+    for (size_t i = 1; i < g.size(); ++i)
+        if (g[i - 1] < 0 && g[i] >= 0) (i < 44100 ? first : second)++;
+    EXPECT_NEAR(first, 300, 2);
+    EXPECT_NEAR(second, 600, 2);
+
+    // Low-pass keeps a low tone and weakens a high one; high-pass the other way round.
+    auto peak = [](const std::vector<float>& v) {
+        float p = 0;
+        for (size_t i = v.size() / 2; i < v.size(); ++i) p = std::max(p, std::abs(v[i]));
+        return p;
+    };
+    auto low = synth::tone(100, 0.2f, synth::Wave::Sine, 1.0f), high = synth::tone(8000, 0.2f, synth::Wave::Sine, 1.0f);
+    auto lowCut = low, highCut = high;
+    synth::lowPass(low, 1000);
+    synth::lowPass(high, 1000);
+    synth::highPass(lowCut, 1000);
+    synth::highPass(highCut, 1000);
+    EXPECT_GT(peak(low), 0.9f);
+    EXPECT_LT(peak(high), 0.25f);
+    EXPECT_LT(peak(lowCut), 0.15f);
+    EXPECT_GT(peak(highCut), 0.9f);
+
+    // Adding past the end grows the sound, or comes round to its start.
+    std::vector<float> target(10, 0.0f);
+    const std::vector<float> blip(4, 1.0f);
+    auto grown = target;
+    synth::addAt(grown, blip, 8.0f / 44100, 0.5f);
+    EXPECT_EQ(grown.size(), 12u);
+    EXPECT_FLOAT_EQ(grown[11], 0.5f);
+    synth::addAt(target, blip, 8.0f / 44100, 1.0f, true);
+    EXPECT_EQ(target, (std::vector<float>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1}));
+
+    // Closing a loop blends its tail into its head: the seam is as smooth as the sound.
+    Random random(3);
+    auto loop = synth::noise(0.5f, random, 1.0f);
+    synth::lowPass(loop, 500);
+    const size_t before = loop.size();
+    synth::closeLoop(loop, 0.05f);
+    EXPECT_EQ(loop.size(), before - 2205);
+    float step = 0;
+    for (size_t i = 1; i < loop.size(); ++i) step = std::max(step, std::abs(loop[i] - loop[i - 1]));
+    EXPECT_LE(std::abs(loop.front() - loop.back()), step);
+}
+
 }  // namespace

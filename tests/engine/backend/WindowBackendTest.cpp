@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -72,7 +73,28 @@ TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
     const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     EXPECT_GE(wall, 14.0 / 30) << "15 frames at 30 per second";
     EXPECT_EQ(e.time().frameCount, 15);
-    std::printf("15 frames: %.3f s wall, %.3f s CPU\n", wall, cpu);
+    std::printf("15 frames: %.3f s wall, %.3f s CPU, %lld pictures\n", wall, cpu,
+                static_cast<long long>(window.picturesDrawn()));
+    // Nothing changed after the first frame, so it was the only picture drawn (one more when
+    // the window reports it was shown after the first frame).
+    EXPECT_GE(window.picturesDrawn(), 1);
+    EXPECT_LE(window.picturesDrawn(), 2);
+
+    // A change of what is drawn draws a picture in that frame.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {{"camera moved", [&] { cam.transform().localPosition.x += 1; }},
+                   {"background", [&] { cam.backgroundColor = {0, 0, 1, 1}; }},
+                   {"camera switched off", [&] { cam.setEnabled(false); }}};
+    for (const auto& c : changes) {
+        window.runFrame();
+        const auto before = window.picturesDrawn();
+        c.change();
+        window.runFrame();
+        EXPECT_EQ(window.picturesDrawn(), before + 1) << c.what;
+    }
+    cam.setEnabled(true);
 
     window.setFullscreen(true);
     window.runFrame();

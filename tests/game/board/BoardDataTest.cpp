@@ -69,6 +69,12 @@ TEST(BoardData, ShippedBoardKeepsEveryFixedFact) {
     const tycoon::BoardLoad board = tycoon::loadBoard(tycoon::boardFile());
     ASSERT_TRUE(board.ok()) << board.error;
     ASSERT_EQ(board.squares.size(), 40u);
+    // The groups' colours, "#rrggbb" in the file, all different.
+    EXPECT_NEAR(board.groupColors[0].r, 0xCC / 255.0f, 1e-6f);
+    EXPECT_NEAR(board.groupColors[0].g, 0x79 / 255.0f, 1e-6f);
+    EXPECT_NEAR(board.groupColors[0].b, 0xA7 / 255.0f, 1e-6f);
+    for (size_t a = 0; a < 8; ++a)
+        for (size_t b = a + 1; b < 8; ++b) EXPECT_NE(board.groupColors[a], board.groupColors[b]) << a << " " << b;
 
     auto type = [&](int id) { return board.squares[static_cast<size_t>(id)].type; };
     EXPECT_EQ(type(0), LandType::Start);
@@ -198,6 +204,10 @@ TEST(BoardData, BrokenBoardsGiveOneLineNamingFileSquareAndRule) {
         {"a jail without its fee", [](json& d) { square(d, 10).erase("tax"); },
          "square 10: has no \"tax\" (the Jail's tax is the fee to leave jail)"},
         {"no squares list", [](json& d) { d = json::array(); }, "must be an object with a \"squares\" list"},
+        {"no group colours", [](json& d) { d.erase("groupColors"); },
+         "must list the 8 colour groups' colours in \"groupColors\""},
+        {"a group colour that is not #rrggbb", [](json& d) { d["groupColors"][3] = "yellow"; },
+         "colour 3 of \"groupColors\" must be written \"#rrggbb\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

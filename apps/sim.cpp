@@ -1,0 +1,186 @@
+// `tycoon sim`: robot games headless on the virtual clock, a summary, and optionally the event log.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Commands.h"
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
+#include "game/progress/GameStateSaver.h"
+#include "scenes/Scenes.h"
+#include "scenes/sim/SimRunner.h"
+
+namespace app {
+namespace {
+
+struct SimArgs {
+    std::string games = "100";
+    std::string players = "4";
+    std::string seed = "1";
+    std::string cash = "15000";
+    std::string hardness = "1";
+    std::string maxRounds = "500";
+    std::string dice = "physical";
+    std::string jobs;  // empty: one per core
+    std::string log;
+    bool json = false;
+    bool verbose = false;
+    std::string dataDir;  // empty: preferences in memory only
+    bool continueSaved = false;
+};
+
+// A whole decimal number in [lo, hi], or nothing.
+std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi) {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    long long v = 0;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tycoon sim: %s\n", message.c_str());
+    return 2;
+}
+
+int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::string& missing) {
+    if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon sim --help)");
+    if (!missing.empty()) return fail(missing + " needs a value (see tycoon sim --help)");
+    scenes::sim::RunSettings run;
+    scenes::sim::GameSettings& g = run.game;
+
+    const auto games = wholeNumber(a.games, 1, 10'000'000);
+    if (!games) return fail("--games must be a whole number from 1 to 10000000, not \"" + a.games + "\"");
+    run.games = static_cast<int>(*games);
+    const auto players = wholeNumber(a.players, 2, 4);
+    if (!players) return fail("--players must be 2, 3 or 4, not \"" + a.players + "\"");
+    g.players = static_cast<int>(*players);
+    const auto seed = wholeNumber(a.seed, 0, 999'999'999'999'999'999LL);
+    if (!seed) return fail("--seed must be a whole number from 0 to 999999999999999999, not \"" + a.seed + "\"");
+    g.seed = static_cast<std::uint64_t>(*seed);
+    const auto cash = wholeNumber(a.cash, 1, 1'000'000'000);
+    if (!cash) return fail("--cash must be a whole number of money units from 1 to 1000000000, not \"" + a.cash + "\"");
+    g.cash = static_cast<int>(*cash);
+    const auto rounds = wholeNumber(a.maxRounds, 1, 1'000'000);
+    if (!rounds) return fail("--max-rounds must be a whole number from 1 to 1000000, not \"" + a.maxRounds + "\"");
+    g.maxRounds = static_cast<int>(*rounds);
+    if (a.dice == "physical") g.dice = scenes::sim::DiceMode::Physical;
+    else if (a.dice == "drawn") g.dice = scenes::sim::DiceMode::Drawn;
+    else return fail("--dice must be physical or drawn, not \"" + a.dice + "\"");
+
+    // One hardness for every seat, or one per seat.
+    std::vector<int> hardness;
+    for (size_t from = 0;;) {
+        const size_t comma = a.hardness.find(',', from);
+        const std::string item = a.hardness.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const auto h = wholeNumber(item, 0, 2);
+        if (!h) return fail("--hardness takes values 0, 1 or 2 separated by commas, not \"" + a.hardness + "\"");
+        hardness.push_back(static_cast<int>(*h));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (hardness.size() != 1 && (hardness.size() < static_cast<size_t>(g.players) || hardness.size() > 4))
+        return fail("--hardness needs one value or one per seat (" + std::to_string(g.players) + "), not " +
+                    std::to_string(hardness.size()));
+    for (size_t seat = 0; seat < g.hardness.size(); ++seat)
+        g.hardness[seat] = hardness[std::min(seat, hardness.size() - 1)];
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (a.jobs.empty()) run.jobs = static_cast<int>(cores);
+    else if (const auto jobs = wholeNumber(a.jobs, 1, 1024)) run.jobs = static_cast<int>(*jobs);
+    else return fail("--jobs must be a whole number from 1 to 1024, not \"" + a.jobs + "\"");
+
+    // A simulation keeps its preferences in memory unless told where to save its one game.
+    if (a.continueSaved && a.dataDir.empty()) return fail("--continue needs --data-dir DIR");
+    if (!a.dataDir.empty()) {
+        if (run.games != 1) return fail("--data-dir saves one game: use --games 1");
+        g.dataDir = a.dataDir;
+        g.continueSaved = a.continueSaved;
+        run.jobs = 1;
+        if (a.continueSaved) {
+            const auto store = engine::openSqliteStore(engine::prefsFile(a.dataDir));
+            using Keys = tycoon::GameStateSaver::GameMemoryKeys;
+            if (store->getInt(tycoon::GameStateSaver::key(Keys::IS_GAME_SAVED), 0) == 0)
+                return fail("no saved game to continue in " + a.dataDir);
+            // The seats come from the saved game, whatever --players says.
+            g.players = std::clamp(store->getInt(tycoon::GameStateSaver::key(Keys::NUMBER_OF_PLAYERS),
+                                                 store->getInt("numberOfPlayers", 4)), 2, 4);
+        }
+    }
+
+    if (const std::string problem = scenes::checkBoard(); !problem.empty()) return fail(problem);
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
+    if (!a.log.empty()) {
+        logFile.reset(std::fopen(a.log.c_str(), "w"));
+        if (!logFile) return fail("cannot write the log file " + a.log);
+        g.log = true;
+    }
+    g.verbose = a.verbose;
+
+    // The games' own diagnostics would drown the output; only warnings and errors are shown.
+    engine::log::setLevel(engine::LogLevel::Warning);
+
+    scenes::sim::RunOutput output;
+    std::FILE* logOut = logFile.get();
+    if (logOut) output.log = [logOut](std::string_view text) { std::fwrite(text.data(), 1, text.size(), logOut); };
+    // With --json the summary alone is on standard output; the readable lines go to standard error.
+    std::FILE* verboseOut = a.json ? stderr : stdout;
+    if (a.verbose) output.verbose = [verboseOut](std::string_view text) { std::fwrite(text.data(), 1, text.size(), verboseOut); };
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<scenes::sim::GameResult> results = scenes::sim::playGames(run, output);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (logOut && (std::fflush(logOut) != 0 || std::ferror(logOut))) return fail("writing the log file " + a.log + " failed");
+
+    const scenes::sim::Summary summary = scenes::sim::summarize(results, wall);
+    if (a.json) std::printf("%s\n", scenes::sim::summaryJson(summary, run).c_str());
+    else std::fputs(scenes::sim::summaryText(summary, run).c_str(), stdout);
+    std::fflush(stdout);
+    return summary.games > 0 && summary.finished + summary.unfinished == summary.games ? 0 : 1;
+}
+
+}  // namespace
+
+void addSimCommand(CLI::App& cli, Command& run) {
+    auto args = std::make_shared<SimArgs>();
+    CLI::App* sim = cli.add_subcommand("sim", "play robot games headless and summarise them");
+    // Values are checked by the command itself, so every bad argument gets one clear line.
+    sim->allow_extras();
+    // A missing value reads as empty and is refused like any other bad value.
+    auto given = std::make_shared<std::vector<std::pair<CLI::Option*, const std::string*>>>();
+    const auto option = [sim, given](const char* name, std::string& into, const char* type, const char* help) {
+        given->emplace_back(sim->add_option(name, into, help)->type_name(type)->expected(0, 1), &into);
+    };
+    option("--games", args->games, "N", "number of games (default 100); game i plays with seed S + i");
+    option("--players", args->players, "2|3|4", "robots per game (default 4)");
+    option("--seed", args->seed, "S", "seed of the first game (default 1)");
+    option("--cash", args->cash, "C", "starting cash of every seat, in money units (default 15000)");
+    option("--hardness", args->hardness, "H,H,H,H", "robot hardness 0-2, one value for all or one per seat (default 1)");
+    option("--max-rounds", args->maxRounds, "R", "rounds after which a game stops unfinished (default 500)");
+    option("--dice", args->dice, "physical|drawn", "thrown dice as in a solo game (default), or drawn values as online");
+    option("--jobs", args->jobs, "J", "games played at once, each on its own thread (default: one per core)");
+    option("--log", args->log, "FILE", "write every change of game state to FILE as JSON Lines");
+    sim->add_flag("--json", args->json, "print the summary as one JSON object");
+    sim->add_flag("--verbose", args->verbose, "print one readable line per change of game state");
+    option("--data-dir", args->dataDir, "DIR", "write the game's saved game through to the preferences in DIR (one game; default: memory only)");
+    sim->add_flag("--continue", args->continueSaved, "continue the robot game saved in --data-dir DIR");
+    sim->callback([sim, args, given, &run] {
+        std::string missing;
+        for (const auto& [opt, value] : *given)
+            if (missing.empty() && opt->count() > 0 && value->empty()) missing = opt->get_name();
+        run = [sim, args, missing] { return runSim(*args, sim->remaining(), missing); };
+    });
+}
+
+}  // namespace app

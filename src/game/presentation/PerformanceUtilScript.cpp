@@ -1,0 +1,69 @@
+#include "game/presentation/PerformanceUtilScript.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Gui.h"
+#include "engine/render/Screen.h"
+#include "game/presentation/QualityManager.h"
+
+namespace tycoon {
+
+PerformanceUtilScript::PerformanceUtilScript() { registerMethod("sendAnalytics", &PerformanceUtilScript::sendAnalytics); }
+
+void PerformanceUtilScript::start() {
+    invoke("sendAnalytics", 10.0f);
+    invokeRepeating("sendAnalytics", 60.0f, 50.0f);
+    QualityManager::setQualitySettings();
+}
+
+std::string PerformanceUtilScript::formatFps(float fps) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(fps));
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    return s;
+}
+
+void PerformanceUtilScript::onGUI() {
+    const engine::Time& t = engine().time();
+    // Only normal speed counts: a paused game's frames say nothing about the machine.
+    if (t.timeScale != 1.0f || t.deltaTime <= 0.0f) return;
+    const float fps = 1.0f / t.deltaTime;
+    if (showGUI) {
+        if (FPSstring.empty() || t.unscaledTime - FPSupdateTime >= 0.5) {
+            FPSstring = "FPS: " + formatFps(fps);
+            FPSupdateTime = static_cast<float>(t.unscaledTime);
+        }
+        const engine::Screen& screen = engine::Screen::of(engine());
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        engine::gui::box({w / 2 - 40, h - 20, 180, 20}, FPSstring);
+    }
+    avgFPS = avgFPS == 0.0f ? fps : (avgFPS + fps) / 2;
+}
+
+void PerformanceUtilScript::sendAnalytics() {
+    if (avgFPS == 0.0f) return;
+    const char* event;
+    QualityManager::QualityMode mode;
+    if (avgFPS < 20) {
+        event = "fps_0_20";
+        mode = QualityManager::QualityMode::LOW;
+    } else if (avgFPS < 25) {
+        event = "fps_20_25";
+        mode = QualityManager::QualityMode::NORMAL;
+    } else if (avgFPS < 35) {
+        event = "fps_25_35";
+        mode = QualityManager::QualityMode::HIGH;
+    } else {
+        event = "fps_35";
+        mode = QualityManager::QualityMode::HIGH;
+    }
+    engine::log::debug(std::string("analytics: ") + event);
+    QualityManager::setQualitySettings(mode);
+    avgFPS = 0.0f;
+}
+
+}  // namespace tycoon

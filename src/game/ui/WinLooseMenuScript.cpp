@@ -1,0 +1,151 @@
+#include "game/ui/WinLooseMenuScript.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/l10n/TranslatorUtil.h"
+#include "game/online/MessageSender.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/presentation/SoundEffects.h"
+#include "game/progress/GameStateSaver.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/StringFormatter.h"
+#include "game/turn/PawnController.h"
+#include "game/turn/TimeController.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/InputManager.h"
+
+namespace tycoon {
+namespace {
+
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+const AbstractPlayer* modelOf(int seat) {
+    const PawnScript* p = PawnController::getPlayer(seat);
+    return p ? p->getModel() : nullptr;
+}
+
+void play(engine::AudioClip* SoundEffects::*clip) { SoundEffects::playSound(SoundEffects::clip(clip)); }
+
+}  // namespace
+
+WinLooseMenuScript::WinLooseMenuScript() { registerRoutine("showItems", &WinLooseMenuScript::showItems); }
+
+bool WinLooseMenuScript::ranksAbove(int a, int b) {
+    const AbstractPlayer* pa = modelOf(a);
+    const AbstractPlayer* pb = modelOf(b);
+    if (!pa || !pb) return false;
+    if (pa->getIsBankrupt() && pb->getIsBankrupt()) return pa->getBankruptedAt() > pb->getBankruptedAt();
+    if (pa->getIsBankrupt() != pb->getIsBankrupt()) return pb->getIsBankrupt();
+    return pa->getNetWorth() > pb->getNetWorth();
+}
+
+std::vector<int> WinLooseMenuScript::rankSeats(int players) {
+    const int n = players >= 4 ? 4 : (players == 3 ? 3 : 2);
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i) order.push_back(i);
+    // This exact exchange procedure, not a sort: it decides how ties come out.
+    for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = 0; j < order.size(); ++j)
+            if (ranksAbove(order[i], order[j])) std::swap(order[i], order[j]);
+    return order;
+}
+
+void WinLooseMenuScript::awake() {
+    if (pawns[0]) defaultMaterial = pawns[0]->sharedMaterial();
+    if (numbers[0]) defaultColor = numbers[0]->color;
+    if (netWorths[0]) defaultTextColor = netWorths[0]->color;
+}
+
+void WinLooseMenuScript::onEnable() {
+    if (GameMenuController::instance && GameMenuController::instance->popups.messagesPage)
+        GameMenuController::instance->popups.messagesPage->setActive(false);
+    GameStateSaver::instance().removeSavedGame();
+    const bool humanSeated = PawnController::humanId >= 0;
+    const bool online = GameManager::instance().isOnline;
+    if (isWin && humanSeated) {
+        play(&SoundEffects::win);
+        if (title) title->text = TranslatorUtil::translate("YOU WON");
+    } else {
+        if (humanSeated) play(&SoundEffects::loose);
+        if (title) title->text = TranslatorUtil::translate("GAME OVER");
+        if (humanSeated && online) MessageSender::current().sendToOthers("turnFinished", {PawnController::humanId});
+    }
+    if (TimeController* timer = TimeController::instance) {
+        timer->isTicking = false;
+        timer->setEnabled(false);
+    }
+    prepareOrdering();
+    prepareItems();
+    startCoroutine("showItems");
+}
+
+void WinLooseMenuScript::update() {
+    if (InputManager::clickedButton != "WinLooseMenu_MenuButton") return;
+    InputManager::clickedButton.clear();
+    GameStateSaver::instance().removeSavedGame();
+    GameManager::instance().backToMainMenu();
+}
+
+void WinLooseMenuScript::prepareOrdering() { ordering = rankSeats(GameManager::instance().numberOfPlayers); }
+
+void WinLooseMenuScript::prepareItems() {
+    const int n = static_cast<int>(ordering.size());
+    for (size_t i = 0; i < 4; ++i) {
+        const bool inPlay = static_cast<int>(i) < n;
+        if (numbers[i]) {
+            numbers[i]->color = defaultColor;
+            numbers[i]->setEnabled(false);
+            numbers[i]->gameObject().setActive(inPlay);
+        }
+        if (pawns[i]) {
+            pawns[i]->setSharedMaterial(defaultMaterial);
+            pawns[i]->gameObject().setActive(inPlay);
+        }
+        for (engine::TextMesh* t : {playerNames[i], netWorths[i]})
+            if (t) {
+                t->text = "";
+                t->gameObject().setActive(inPlay);
+            }
+    }
+}
+
+engine::Routine WinLooseMenuScript::showItems() {
+    PawnController* pc = PawnController::instance;
+    for (int i = static_cast<int>(ordering.size()) - 1; i >= 0; --i) {
+        const auto row = static_cast<size_t>(i);
+        const int seat = ordering[row];
+        co_await engine::WaitForSeconds{rowWait};
+        if (numbers[row]) {
+            if (pc) numbers[row]->color = pc->colors[static_cast<size_t>(seat)];
+            numbers[row]->setEnabled(true);
+        }
+        if (pawns[row] && pc) pawns[row]->setSharedMaterial(pc->materials[static_cast<size_t>(seat)]);
+        const AbstractPlayer* model = modelOf(seat);
+        if (playerNames[row]) {
+            playerNames[row]->text = model ? model->playerName : "";
+            playerNames[row]->color = defaultTextColor;
+        }
+        if (netWorths[row] && model) {
+            if (model->getIsBankrupt()) {
+                netWorths[row]->text = TranslatorUtil::translate("Bankrupt");
+                netWorths[row]->color = kRed;
+            } else {
+                netWorths[row]->text =
+                    TranslatorUtil::translate("Net Worth") + ": " + StringFormatter::formatMoney(model->getNetWorth());
+                netWorths[row]->color = defaultTextColor;
+            }
+        }
+        play(&SoundEffects::showPawnInOrder);
+        co_await engine::WaitForSeconds{rowWait};
+    }
+    GameStateSaver::instance().removeSavedGame();
+}
+
+}  // namespace tycoon

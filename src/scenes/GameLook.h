@@ -1,0 +1,48 @@
+#pragma once
+// The look of the game scene: the board as players see it (the frame, the 40 squares with their
+// colour bands, titles and prices, the pieces the squares place, the four pawns), the board's
+// cameras with their lights, the interface camera, and the players' panels.
+//
+// The game scene's skeleton (squares, templates, pawns, controllers) is built first; the look
+// only dresses what is there, so the rules never depend on it.
+#include <memory>
+
+namespace engine {
+class Mesh;
+class Scene;
+}  // namespace engine
+
+namespace tycoon {
+struct BoardLoad;
+class LandsController;
+class PawnController;
+}  // namespace tycoon
+
+namespace scenes {
+
+/// The layer of the interface: drawn by "UICamera" only, never by the board cameras.
+inline constexpr int kUiLayer = 5;
+/// Where the interface lives in the world: far from the board, so rays from the interface
+/// camera meet only buttons and rays from the board cameras only the board.
+inline constexpr float kUiOriginX = 1000.0f;
+
+/// The model of pawn shape 0..3 (a pawn, a castle, a bishop, a crown), 0.5 high, standing on
+/// y = 0, turned in segments steps around.
+std::shared_ptr<engine::Mesh> pawnModel(int shape, int segments);
+
+/// Everything below, in order.
+void buildGameLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::LandsController& lands,
+                   tycoon::PawnController& pawns);
+
+/// The board's frame and table, the squares' cards, bands, labels and colliders (each square is
+/// tagged "LandBoardItem" for taps), and the models of the pieces and pawns.
+void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::LandsController& lands,
+                    tycoon::PawnController& pawns);
+/// The board cameras (each with its own light) under a "BoardCameras" object carrying the
+/// ChangeCameraScript, and the orthographic interface camera "UICamera" drawn over them.
+void buildBoardCameras(engine::Scene& scene);
+/// The four player panels (bound to PawnController.infoPanels), the centre-screen message and
+/// the camera switch button.
+void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns);
+
+}  // namespace scenes

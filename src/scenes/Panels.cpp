@@ -1,0 +1,332 @@
+// The players' panels and the heads-up parts of the board screen. The interface camera shows a
+// view one unit high; the panels stand in the two columns beside the board, two on each side,
+// in turn order clockwise from the top left (the first is the human's).
+//
+// A panel: the seat's pawn on a dark disc, the name in the seat's colour, the turn timer, the
+// cash (large) with its change flashing beside it, the net worth, and a grid of the squares the
+// seat may own: one column per colour group, then the transports and the companies. A slot is
+// outlined while the seat does not own its square and filled once it does.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/board/BoardData.h"
+#include "game/board/LandType.h"
+#include "game/l10n/TranslatorUtil.h"
+#include "game/turn/PawnController.h"
+#include "game/ui/CardIconScript.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/GameUIAnchor.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/MiniInfoScript.h"
+#include "scenes/GameLook.h"
+#include "scenes/Palette.h"
+
+namespace scenes {
+namespace {
+
+using engine::GameObject;
+using engine::Material;
+using engine::Mesh;
+using engine::MeshRenderer;
+using engine::TextMesh;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float kPanelWidth = 0.36f;
+constexpr float kPanelHeight = 0.405f;
+constexpr float kMargin = 0.014f;
+constexpr float kCorner = 0.018f;
+
+// A rounded rectangle (or its outline, thickness > 0) in the xy plane, seen from -z.
+std::shared_ptr<Mesh> roundedRect(vec2 size, float radius, float thickness = 0.0f) {
+    std::vector<vec2> outline;
+    const vec2 h = size / 2.0f - vec2(radius);
+    const vec2 centres[4] = {{h.x, h.y}, {-h.x, h.y}, {-h.x, -h.y}, {h.x, -h.y}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= 6; ++i) {
+            const float a = glm::half_pi<float>() * (static_cast<float>(c) + static_cast<float>(i) / 6.0f);
+            outline.push_back(centres[c] + radius * vec2(std::cos(a), std::sin(a)));
+        }
+    std::vector<vec3> p;
+    std::vector<std::uint32_t> idx;
+    const auto n = static_cast<std::uint32_t>(outline.size());
+    if (thickness <= 0.0f) {
+        p.push_back(vec3(0.0f));
+        for (vec2 q : outline) p.push_back({q, 0.0f});
+        for (std::uint32_t i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+    } else {
+        for (vec2 q : outline) {
+            const vec2 d = glm::normalize(q - glm::clamp(q, -h, h) + vec2(1e-6f));
+            p.push_back({q, 0.0f});
+            p.push_back({q - d * thickness, 0.0f});
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % n), d = c + 1;
+            idx.insert(idx.end(), {a, b, d, a, d, c});
+        }
+    }
+    return Mesh::fromArrays(p, idx, std::vector<vec3>(p.size(), vec3(0, 0, -1)));
+}
+
+std::shared_ptr<Material> flat(const vec4& color) {
+    auto m = Material::create(color, false);
+    m->doubleSided = true;
+    m->transparent = color.a < 1.0f;
+    return m;
+}
+
+GameObject& child(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at) {
+    GameObject& o = scene.createObject(std::move(name), &parent);
+    o.layer = kUiLayer;
+    o.transform().localPosition = at;
+    return o;
+}
+
+GameObject& shape(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at, std::shared_ptr<const Mesh> mesh,
+                  std::shared_ptr<Material> material) {
+    GameObject& o = child(scene, std::move(name), parent, at);
+    o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    return o;
+}
+
+TextMesh& text(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at, float height, bool bold,
+               const vec4& color, TextMesh::Anchor anchor, const std::string& content = {}) {
+    GameObject& o = child(scene, std::move(name), parent, at);
+    auto& t = o.addComponent<TextMesh>();
+    t.text = content;
+    t.characterSize = height;
+    t.bold = bold;
+    t.color = color;
+    t.anchor = anchor;
+    return t;
+}
+
+// The card grid's columns: the eight groups, the transports, the companies; squares in id order.
+std::vector<std::vector<int>> cardColumns(const tycoon::BoardLoad& board) {
+    std::vector<std::vector<int>> columns(10);
+    for (const tycoon::SquareData& s : board.squares) {
+        if (s.type == tycoon::LandType::Land && s.group >= 0 && s.group < 8) columns[static_cast<size_t>(s.group)].push_back(s.id);
+        else if (s.type == tycoon::LandType::Transport) columns[8].push_back(s.id);
+        else if (s.type == tycoon::LandType::Company) columns[9].push_back(s.id);
+    }
+    return columns;
+}
+
+vec4 cardColor(const tycoon::BoardLoad& board, size_t column) {
+    if (column < 8) return board.groupColors[column];
+    return column == 8 ? palette::kTransportInk : palette::kCompanyInk;
+}
+
+tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& column, int index, float x, float y,
+                                    const tycoon::BoardLoad& board) {
+    GameObject& panel = child(scene, "InfoPanel" + std::to_string(index), column, {x, y, 0.0f});
+    engine::Transform& t = panel.transform();
+    const float left = -kPanelWidth / 2.0f, right = kPanelWidth / 2.0f, top = kPanelHeight / 2.0f;
+    const float bottom = -kPanelHeight / 2.0f;
+
+    shape(scene, "Background", t, {0, 0, 0.004f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner), flat(palette::kPanel));
+    shape(scene, "Edge", t, {0, 0, 0.003f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), flat(palette::kPanelEdge));
+
+    auto& script = panel.addComponent<tycoon::InfoPanelScript>();
+
+    // The seat's colour and pawn: set when the panel is activated for a seat (the pawns are
+    // bound to panels in turn order, so a panel learns its seat only then).
+    GameObject& marker = shape(scene, "ActiveMarker", t, {0, 0, 0.002f},
+                               roundedRect({kPanelWidth + 0.01f, kPanelHeight + 0.01f}, kCorner + 0.005f, 0.006f),
+                               flat(palette::kPanelText));
+    marker.setActive(false);
+    script.activeMarker = &marker;
+
+    const vec3 avatarAt{left + 0.055f, top - 0.058f, 0.0f};
+    shape(scene, "Avatar", t, avatarAt + vec3(0, 0, 0.001f), roundedRect({0.08f, 0.08f}, 0.04f), flat({0.16f, 0.19f, 0.25f, 1.0f}));
+    GameObject& character = child(scene, "Character", t, avatarAt);
+    script.character = &character.addComponent<engine::SpriteRenderer>();
+    character.setActive(false);
+    GameObject& flag = child(scene, "Flag", t, avatarAt + vec3(0.03f, -0.03f, -0.001f));
+    flag.transform().localScale = vec3(0.35f);
+    script.flag = &flag.addComponent<engine::SpriteRenderer>();
+    flag.setActive(false);
+
+    script.title = &text(scene, "Title", t, {left + 0.108f, top - 0.04f, 0}, 0.036f, true, palette::kPanelText,
+                         TextMesh::Anchor::MiddleLeft);
+    script.timerText = &text(scene, "Timer", t, {right - 0.018f, top - 0.178f, 0}, 0.03f, true, palette::kPanelText,
+                             TextMesh::Anchor::MiddleRight);
+    // Money: the cash large, its last change beside it, the net worth below.
+    shape(scene, "Coin", t, {left + 0.124f, top - 0.098f, 0}, roundedRect({0.026f, 0.026f}, 0.013f), flat({0.95f, 0.78f, 0.25f, 1.0f}));
+    script.cashValue = &text(scene, "Cash", t, {left + 0.146f, top - 0.098f, 0}, 0.046f, true, palette::kPanelText,
+                             TextMesh::Anchor::MiddleLeft);
+    TextMesh& change = text(scene, "CashChange", t, {right - 0.018f, top - 0.148f, 0}, 0.032f, true, tycoon::MiniInfoScript::WHITE,
+                            TextMesh::Anchor::MiddleRight);
+    change.color.a = 0.0f;
+    auto& changeInfo = change.gameObject().addComponent<tycoon::MiniInfoScript>();
+    changeInfo.textMesh = &change;
+    script.miniInfo = &changeInfo;
+    text(scene, "NetWorthLabel", t, {left + 0.02f, top - 0.148f, 0}, 0.026f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft,
+         tycoon::TranslatorUtil::translate("Net Worth"));
+    TextMesh& netWorth = text(scene, "NetWorth", t, {left + 0.02f, top - 0.178f, 0}, 0.03f, true, palette::kPanelDim,
+                              TextMesh::Anchor::MiddleLeft);
+    script.netWorthValue = &netWorth;
+
+    // The cards.
+    const auto columns = cardColumns(board);
+    script.landIcons.assign(40, nullptr);
+    const float cellW = 0.026f, cellH = 0.03f, stepX = 0.0335f, stepY = 0.036f;
+    const float gridLeft = left + 0.02f + cellW / 2.0f, gridTop = bottom + 0.026f + 3 * stepY + cellH / 2.0f;
+    auto outline = roundedRect({cellW, cellH}, 0.004f, 0.0022f);
+    auto fill = roundedRect({cellW, cellH}, 0.004f);
+    // The empty slots are printed on the panel: one picture per column's colour.
+    for (size_t c = 0; c < columns.size(); ++c) {
+        std::vector<Mesh::Part> slots;
+        for (size_t r = 0; r < columns[c].size(); ++r)
+            slots.push_back({outline, glm::translate(glm::mat4(1.0f), vec3(0.0f, -stepY * static_cast<float>(r), 0.0f))});
+        // Half way between the panel and the group's colour: there, but quieter than a card.
+        vec4 faint = glm::mix(palette::kPanel, cardColor(board, c), 0.5f);
+        faint.a = 1.0f;
+        shape(scene, "Slots" + std::to_string(c), t, {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f}, Mesh::combine(slots),
+              flat(faint));
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (size_t r = 0; r < columns[c].size(); ++r) {
+            const int id = columns[c][r];
+            const vec3 at{gridLeft + stepX * static_cast<float>(c), gridTop - stepY * static_cast<float>(r), 0.0f};
+            const vec4 color = cardColor(board, c);
+            GameObject& icon = shape(scene, "Card" + std::to_string(id), t, at, fill, flat(color));
+            auto& card = icon.addComponent<tycoon::CardIconScript>();
+            auto* renderer = icon.getComponent<MeshRenderer>();
+            renderer->setEnabled(false);
+            card.meshRenderer = renderer;
+            script.landIcons[static_cast<size_t>(id)] = &card;
+        }
+
+    // Quick messages from this seat, over the cards.
+    TextMesh& message = text(scene, "Message", t, {0, bottom + 0.09f, -0.002f}, 0.034f, true, tycoon::MiniInfoScript::WHITE,
+                             TextMesh::Anchor::MiddleCenter);
+    message.color.a = 0.0f;
+    auto& messageInfo = message.gameObject().addComponent<tycoon::MiniInfoScript>();
+    messageInfo.textMesh = &message;
+    script.messageText = &messageInfo;
+
+    // Bankrupt: the panel dims and says so.
+    GameObject& bankrupt = child(scene, "BankruptMarker", t, {0, 0, -0.003f});
+    shape(scene, "Shade", bankrupt.transform(), {0, 0, 0}, roundedRect({kPanelWidth, kPanelHeight}, kCorner),
+          flat({0.05f, 0.05f, 0.07f, 0.72f}));
+    TextMesh& word = text(scene, "Text", bankrupt.transform(), {0, -0.02f, -0.001f}, 0.06f, true, palette::kBankrupt,
+                          TextMesh::Anchor::MiddleCenter, tycoon::TranslatorUtil::translate("Bankrupt"));
+    word.gameObject().transform().localRotation = engine::Transform::euler({0, 0, 8.0f});
+    word.shadow = true;
+    bankrupt.setActive(false);
+    script.bankruptMarker = &bankrupt;
+    return script;
+}
+
+// The seat's pawn, drawn flat in its colour on the panel's disc, and its colour on the marker:
+// done when the panel learns its seat.
+class PanelSeatLook : public engine::Component {
+public:
+    tycoon::InfoPanelScript* panel = nullptr;
+    std::array<std::shared_ptr<const Mesh>, 4> pawnMeshes{};
+    MeshRenderer* pawnPicture = nullptr;
+    MeshRenderer* marker = nullptr;
+    int shownSeat = -1;
+
+    void update() override {
+        if (!panel || panel->getPlayerId() == shownSeat || !tycoon::PawnController::instance) return;
+        shownSeat = panel->getPlayerId();
+        const auto seat = static_cast<size_t>(shownSeat & 3);
+        const vec4 color = tycoon::PawnController::instance->colors[seat];
+        if (pawnPicture) {
+            pawnPicture->mesh = pawnMeshes[seat];
+            pawnPicture->material().color = color;
+        }
+        if (marker) marker->material().color = color;
+    }
+};
+
+}  // namespace
+
+void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns) {
+    GameObject& hud = scene.createObject("GameUI");
+    hud.layer = kUiLayer;
+    hud.transform().localPosition = {kUiOriginX, 0.0f, 0.0f};
+
+    // Two columns pinned to the screen's edges.
+    std::array<engine::Transform*, 2> columns{};
+    for (int side = 0; side < 2; ++side) {
+        GameObject& col = child(scene, side == 0 ? "LeftColumn" : "RightColumn", hud.transform(), vec3(0.0f));
+        auto& anchor = col.addComponent<tycoon::GameUIAnchor>();
+        anchor.left = side == 0;
+        anchor.right = side == 1;
+        anchor.refresh = true;
+        columns[static_cast<size_t>(side)] = &col.transform();
+    }
+    const float x = kMargin + kPanelWidth / 2.0f, y = 0.5f - kMargin - kPanelHeight / 2.0f;
+    // Display order clockwise: top left, top right, bottom right, bottom left.
+    const std::array<std::pair<int, vec2>, 4> places = {{{0, {x, y}}, {1, {-x, y}}, {1, {-x, -y}}, {0, {x, -y}}}};
+
+    // Flat pictures of the four pawns for the panels' discs: only their outline shows, so few
+    // steps around do.
+    std::array<std::shared_ptr<const Mesh>, 4> pictures{};
+    for (size_t seat = 0; seat < 4; ++seat) pictures[seat] = pawnModel(static_cast<int>(seat), 6);
+
+    for (int i = 0; i < 4; ++i) {
+        const auto& [side, at] = places[static_cast<size_t>(i)];
+        tycoon::InfoPanelScript& panel = buildPanel(scene, *columns[static_cast<size_t>(side)], i, at.x, at.y, board);
+        pawns.infoPanels[static_cast<size_t>(i)] = &panel;
+        // The pawn standing on the disc, seen from the side.
+        engine::Transform& pt = panel.transform();
+        GameObject& picture = shape(scene, "Pawn", pt, {-kPanelWidth / 2.0f + 0.055f, kPanelHeight / 2.0f - 0.092f, -0.001f},
+                                    pictures[0], flat(palette::kSeats[0]));
+        picture.transform().localScale = vec3(0.13f);
+        auto& look = panel.gameObject().addComponent<PanelSeatLook>();
+        look.panel = &panel;
+        look.pawnMeshes = pictures;
+        look.pawnPicture = picture.getComponent<MeshRenderer>();
+        look.marker = panel.activeMarker ? panel.activeMarker->getComponent<MeshRenderer>() : nullptr;
+    }
+
+    // The message in the middle of the screen, over the dice table.
+    tycoon::GameMenuController* menu = nullptr;
+    for (const auto& object : scene.objects())
+        if ((menu = object->getComponent<tycoon::GameMenuController>())) break;
+    if (!menu) menu = &scene.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
+    TextMesh& centre = text(scene, "MiniInfo", hud.transform(), {0.0f, 0.16f, 0.0f}, 0.05f, true, tycoon::MiniInfoScript::WHITE,
+                            TextMesh::Anchor::MiddleCenter);
+    centre.color.a = 0.0f;
+    centre.maxWidth = 0.84f;  // the board's width: longer messages take two lines
+    centre.alignment = engine::TextAlignment::Center;
+    centre.shadow = true;
+    auto& centreInfo = centre.gameObject().addComponent<tycoon::MiniInfoScript>();
+    centreInfo.textMesh = &centre;
+    menu->miniInfo = &centreInfo;
+    if (!menu->popups.gameUI) menu->popups.gameUI = &hud;
+
+    // The camera switch, between the right-hand panels.
+    GameObject& button = child(scene, "SwitchCameraButton", *columns[1], {-0.06f, 0.0f, 0.0f});
+    button.addComponent<engine::BoxCollider>().size = {0.08f, 0.08f, 0.02f};
+    shape(scene, "Back", button.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
+    shape(scene, "Edge", button.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
+    // A camera: body, lens, viewfinder.
+    shape(scene, "Body", button.transform(), {0, -0.003f, 0}, roundedRect({0.044f, 0.028f}, 0.005f), flat(palette::kPanelText));
+    shape(scene, "Top", button.transform(), {-0.008f, 0.013f, 0}, roundedRect({0.016f, 0.008f}, 0.002f), flat(palette::kPanelText));
+    shape(scene, "Lens", button.transform(), {0, -0.003f, -0.001f}, roundedRect({0.018f, 0.018f}, 0.009f), flat(palette::kPanel));
+}
+
+}  // namespace scenes

@@ -1,0 +1,104 @@
+#include "scenes/RobotShow.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/robot/RobotTable.h"
+#include "game/setup/GameManager.h"
+#include "game/turn/PawnController.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+namespace {
+tycoon::AbstractPlayer* modelOf(int seat) {
+    tycoon::PawnScript* pawn = tycoon::PawnController::getPlayer(seat);
+    return pawn ? pawn->getModel() : nullptr;
+}
+}  // namespace
+
+struct RobotShow::State {
+    engine::Engine* engine = nullptr;
+    int players = 4;
+    int turns = 0;
+};
+
+RobotShow::RobotShow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+RobotShow::~RobotShow() { tycoon::EventLog::clear(); }
+
+std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players, std::string* error) {
+    registerAll(engine);
+    engine.loadSceneNow(kGame);
+    engine.frame(1.0f / 30.0f);  // first frame: square ids from their names, the board gathered
+    tycoon::PawnController* pc = tycoon::PawnController::instance;
+    if (!pc || !boardError().empty()) {
+        if (error) *error = boardError().empty() ? "the game scene has no turn controller" : boardError();
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->engine = &engine;
+    state->players = players;
+    State* s = state.get();
+    tycoon::EventLog::install([s](std::string_view type, int, const std::vector<tycoon::EventField>&,
+                                  const tycoon::EventLog::CashChanges&) {
+        if (type == "turn") ++s->turns;
+    });
+    tycoon::RobotTable table;
+    table.players = players;
+    table.initialCash = tycoon::GameManager::instance().initialCash;
+    tycoon::seatRobots(table);
+    // The game names three robots (the fourth seat is a human's); a table of four robots tells
+    // its two of the same name apart by number, on the panels too.
+    bool renamed = false;
+    for (int seat = 0; seat < players; ++seat)
+        for (int other = 0; other < seat; ++other) {
+            tycoon::AbstractPlayer* a = modelOf(seat);
+            tycoon::AbstractPlayer* b = modelOf(other);
+            if (a && b && a->playerName == b->playerName) {
+                a->playerName += " 2";
+                renamed = true;
+            }
+        }
+    if (renamed) pc->prepareGame();
+    // The first roll half a second after the board shows, as in a game a person starts.
+    pc->invoke("startGame", 0.5f);
+    return std::unique_ptr<RobotShow>(new RobotShow(std::move(state)));
+}
+
+int RobotShow::turnsPlayed() const { return state_->turns; }
+
+bool RobotShow::finished() const { return tycoon::isRobotGameOver(); }
+
+int RobotShow::winner() const {
+    int left = 0, last = -1;
+    for (int seat = 0; seat < state_->players; ++seat) {
+        tycoon::PawnScript* pawn = tycoon::PawnController::getPlayer(seat);
+        if (pawn && pawn->getModel() && !pawn->getModel()->getIsBankrupt()) {
+            ++left;
+            last = seat;
+        }
+    }
+    return left == 1 ? last : -1;
+}
+
+bool RobotShow::piecesAtRest() const {
+    for (const tycoon::LandScript* land : tycoon::LandsController::getLands()) {
+        if (!land) continue;
+        for (const engine::Transform* piece : land->transform().children()) {
+            const auto* body = piece->gameObject().getComponent<engine::Rigidbody>();
+            if (body && glm::length(body->velocity()) > 0.02f) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace scenes

@@ -1,0 +1,41 @@
+#pragma once
+// A game of robots only, played in an engine the caller drives (a window to watch it in, or the
+// headless backend for a picture of it): the game scene with every seat a robot and physical
+// dice, from the first roll on. The caller runs the frames; the show counts the turns and tells
+// when one seat is left.
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+class RobotShow {
+public:
+    /// Loads the game scene in engine (which must be current on this thread) with players robots
+    /// and starts the game: the first roll comes half a second later. Null with the reason when
+    /// the board cannot be built.
+    static std::unique_ptr<RobotShow> start(engine::Engine& engine, int players, std::string* error = nullptr);
+    ~RobotShow();
+    RobotShow(const RobotShow&) = delete;
+    RobotShow& operator=(const RobotShow&) = delete;
+
+    /// Turns that have passed on to the next seat so far.
+    int turnsPlayed() const;
+    /// One seat is left: the game is over.
+    bool finished() const;
+    /// The last seat standing, -1 until the game is over.
+    int winner() const;
+    /// Whether every piece the squares placed (marks, blocks, houses, hotels) has come to rest.
+    bool piecesAtRest() const;
+
+    struct State;
+
+private:
+    explicit RobotShow(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace scenes

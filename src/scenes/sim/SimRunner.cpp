@@ -1,0 +1,222 @@
+#include "scenes/sim/SimRunner.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "scenes/sim/EventText.h"
+
+namespace scenes::sim {
+namespace {
+
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+void appendCounts(std::string& out, const std::map<std::string, int>& counts) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, n] : counts) {
+        if (!first) out += ',';
+        appendJsonString(out, key);
+        out += ':';
+        appendJsonNumber(out, n);
+        first = false;
+    }
+    out += '}';
+}
+
+std::string countsText(const std::map<std::string, int>& counts) {
+    if (counts.empty()) return "none";
+    std::string out;
+    for (const auto& [key, n] : counts) {
+        if (!out.empty()) out += ", ";
+        out += key + " " + std::to_string(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<GameResult> playGames(const RunSettings& settings, const RunOutput& output, const Observer& observer) {
+    const int n = std::max(0, settings.games);
+    const int jobs = std::clamp(settings.jobs, 1, std::max(1, n));
+    // With text to hand on in order, games may run at most this far ahead of the first one whose
+    // text is still held back, so a long game does not make the others pile up their logs in
+    // memory; without text nothing is held and nothing waits.
+    const bool holdsText = static_cast<bool>(output.log) || static_cast<bool>(output.verbose);
+    const int window = holdsText ? 16 * jobs : n;
+
+    std::vector<GameResult> results(static_cast<size_t>(n));
+    std::vector<std::string> heldLog(static_cast<size_t>(n)), heldVerbose(static_cast<size_t>(n));
+    std::vector<char> done(static_cast<size_t>(n), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int next = 0;  // the next game to start
+    int head = 0;  // the first game whose output has not all been handed on
+
+    GameOutput gameOutput;
+    if (output.log)
+        gameOutput.log = [&](int game, std::string_view text) {
+            std::lock_guard lock(mutex);
+            if (game == head) output.log(text);
+            else heldLog[static_cast<size_t>(game)] += text;
+        };
+    if (output.verbose)
+        gameOutput.verbose = [&](int game, std::string_view text) {
+            std::lock_guard lock(mutex);
+            if (game == head) output.verbose(text);
+            else heldVerbose[static_cast<size_t>(game)] += text;
+        };
+
+    auto handOnHeld = [&](int game) {
+        auto& log = heldLog[static_cast<size_t>(game)];
+        auto& verbose = heldVerbose[static_cast<size_t>(game)];
+        if (!log.empty() && output.log) output.log(log);
+        if (!verbose.empty() && output.verbose) output.verbose(verbose);
+        std::string().swap(log);
+        std::string().swap(verbose);
+    };
+
+    auto worker = [&] {
+        for (;;) {
+            int game = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= n || next < head + window; });
+                if (next >= n) return;
+                game = next++;
+            }
+            // A fresh thread per game: every per-thread game object starts from nothing.
+            GameResult result;
+            std::thread play([&] { result = playGame(settings.game, game, gameOutput, observer); });
+            play.join();
+            std::lock_guard lock(mutex);
+            results[static_cast<size_t>(game)] = std::move(result);
+            done[static_cast<size_t>(game)] = 1;
+            while (head < n && done[static_cast<size_t>(head)]) {
+                if (output.result) output.result(results[static_cast<size_t>(head)]);
+                ++head;
+                if (head < n) handOnHeld(head);
+            }
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j) workers.emplace_back(worker);
+    for (std::thread& w : workers) w.join();
+    return results;
+}
+
+Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
+    Summary s;
+    s.games = static_cast<int>(results.size());
+    std::vector<int> rounds;
+    for (const GameResult& r : results) {
+        s.gameSeconds += r.gameSeconds;
+        s.cpuSeconds += r.cpuSeconds;
+        s.tradesProposed += r.tradesProposed;
+        s.tradesAccepted += r.tradesAccepted;
+        s.auctions += r.auctions;
+        if (!r.finished) {
+            ++s.unfinished;
+            if (r.reason == "stuck") ++s.stuck;
+            continue;
+        }
+        ++s.finished;
+        rounds.push_back(r.rounds);
+        if (r.winner < 0) continue;
+        const auto w = static_cast<size_t>(r.winner);
+        ++s.winsBySeat[std::to_string(r.winner)];
+        if (w < r.behaviour.size()) ++s.winsByBehaviour[r.behaviour[w]];
+        if (w < r.hardness.size()) ++s.winsByHardness[std::to_string(r.hardness[w])];
+    }
+    std::sort(rounds.begin(), rounds.end());
+    if (!rounds.empty()) {
+        const size_t m = rounds.size();
+        s.roundsMedian = m % 2 ? rounds[m / 2] : (rounds[m / 2 - 1] + rounds[m / 2]) / 2.0;
+        // Nearest rank: the smallest count that at least 90 % of the finished games do not exceed.
+        const size_t rank = (m * 9 + 9) / 10;
+        s.roundsP90 = rounds[std::min(m, std::max<size_t>(rank, 1)) - 1];
+    }
+    s.wallSeconds = wallSeconds;
+    s.gamesPerSecond = wallSeconds > 0 ? s.games / wallSeconds : 0;
+    s.speedup = s.cpuSeconds > 0 ? s.gameSeconds / s.cpuSeconds : 0;
+    return s;
+}
+
+std::string summaryText(const Summary& s, const RunSettings& settings) {
+    const GameSettings& g = settings.game;
+    std::string out;
+    out += "games " + std::to_string(s.games) + " (" + std::to_string(g.players) + " robots, seeds " + std::to_string(g.seed) +
+           ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " + diceModeName(g.dice) +
+           " dice): " + std::to_string(s.finished) + " finished, " + std::to_string(s.unfinished) + " unfinished";
+    if (s.unfinished > 0) {
+        out += " (round limit " + std::to_string(g.maxRounds);
+        if (s.stuck > 0) out += ", " + std::to_string(s.stuck) + " stuck";
+        out += ")";
+    }
+    out += "\n";
+    out += "rounds of finished games: median " + fixed(s.roundsMedian, s.roundsMedian == static_cast<int>(s.roundsMedian) ? 0 : 1) +
+           ", p90 " + std::to_string(s.roundsP90) + "\n";
+    out += "wins by seat: " + countsText(s.winsBySeat) + "\n";
+    out += "wins by behaviour: " + countsText(s.winsByBehaviour) + "\n";
+    out += "wins by hardness: " + countsText(s.winsByHardness) + "\n";
+    out += "trades: " + std::to_string(s.tradesProposed) + " proposed, " + std::to_string(s.tradesAccepted) + " accepted; auctions: " +
+           std::to_string(s.auctions) + "\n";
+    out += "speed: " + fixed(s.gamesPerSecond, 2) + " games/s, " + fixed(s.speedup, 0) + " game seconds per CPU second (" +
+           fixed(s.gameSeconds, 0) + " game s in " + fixed(s.cpuSeconds, 2) + " CPU s; " + fixed(s.wallSeconds, 2) + " s on " +
+           std::to_string(std::clamp(settings.jobs, 1, std::max(1, s.games))) + " threads)\n";
+    return out;
+}
+
+std::string summaryJson(const Summary& s, const RunSettings& settings) {
+    const GameSettings& g = settings.game;
+    std::string out = "{\"games\":";
+    appendJsonNumber(out, s.games);
+    out += ",\"finished\":";
+    appendJsonNumber(out, s.finished);
+    out += ",\"unfinished\":";
+    appendJsonNumber(out, s.unfinished);
+    out += ",\"stuck\":";
+    appendJsonNumber(out, s.stuck);
+    out += ",\"rounds_median\":" + fixed(s.roundsMedian, 1);
+    out += ",\"rounds_p90\":";
+    appendJsonNumber(out, s.roundsP90);
+    out += ",\"wins_by_seat\":";
+    appendCounts(out, s.winsBySeat);
+    out += ",\"wins_by_behaviour\":";
+    appendCounts(out, s.winsByBehaviour);
+    out += ",\"wins_by_hardness\":";
+    appendCounts(out, s.winsByHardness);
+    out += ",\"trades_proposed\":";
+    appendJsonNumber(out, s.tradesProposed);
+    out += ",\"trades_accepted\":";
+    appendJsonNumber(out, s.tradesAccepted);
+    out += ",\"auctions\":";
+    appendJsonNumber(out, s.auctions);
+    out += ",\"games_per_second\":" + fixed(s.gamesPerSecond, 3);
+    out += ",\"speedup\":" + fixed(s.speedup, 1);
+    out += ",\"game_seconds\":" + fixed(s.gameSeconds, 1);
+    out += ",\"cpu_seconds\":" + fixed(s.cpuSeconds, 3);
+    out += ",\"wall_seconds\":" + fixed(s.wallSeconds, 3);
+    out += ",\"players\":";
+    appendJsonNumber(out, g.players);
+    out += ",\"seed\":";
+    appendJsonNumber(out, static_cast<std::int64_t>(g.seed));
+    out += ",\"dice\":";
+    appendJsonString(out, diceModeName(g.dice));
+    out += ",\"max_rounds\":";
+    appendJsonNumber(out, g.maxRounds);
+    out += ",\"jobs\":";
+    appendJsonNumber(out, std::clamp(settings.jobs, 1, std::max(1, s.games)));
+    out += "}";
+    return out;
+}
+
+}  // namespace scenes::sim
