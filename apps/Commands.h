@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -15,6 +16,13 @@ struct GameOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
 };
+
+// A whole decimal number in [lo, hi], or nothing. At most 18 digits, so it cannot overflow.
+std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi);
+
+// Prints "tycoon <command>: <message>" on standard error and returns the exit status of a bad
+// argument.
+int failArgument(const char* command, const std::string& message);
 
 // The game as a player starts it.
 int runGame(const GameOptions& options);

@@ -36,21 +36,7 @@ struct ShotArgs {
 // Virtual seconds a game may take to play the asked turns before the shot gives up.
 constexpr double kSecondsPerTurn = 120.0;
 
-std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tycoon shot: %s\n", message.c_str());
-    return 2;
-}
+int fail(const std::string& message) { return failArgument("shot", message); }
 
 int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon shot --help)");

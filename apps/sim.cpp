@@ -35,23 +35,7 @@ struct SimArgs {
     bool continueSaved = false;
 };
 
-// A whole decimal number in [lo, hi], or nothing.
-std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    long long v = 0;
-    size_t i = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        v = v * 10 + (text[i] - '0');
-    }
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tycoon sim: %s\n", message.c_str());
-    return 2;
-}
+int fail(const std::string& message) { return failArgument("sim", message); }
 
 int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::string& missing) {
     if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon sim --help)");

@@ -31,21 +31,7 @@ constexpr int kExitNoDisplay = 69;
 // Real seconds the final board stays on screen.
 constexpr double kEndHoldSeconds = 4.0;
 
-std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tycoon watch: %s\n", message.c_str());
-    return 2;
-}
+int fail(const std::string& message) { return failArgument("watch", message); }
 
 int runWatch(const WatchArgs& a, const std::vector<std::string>& extras) {
     if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon watch --help)");
