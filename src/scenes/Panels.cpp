@@ -21,20 +21,24 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
 #include "game/board/BoardData.h"
 #include "game/board/LandType.h"
 #include "game/l10n/TranslatorUtil.h"
+#include "game/presentation/MuteButtonScript.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/CardIconScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/GameUIAnchor.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
+#include "scenes/AuctionMenu.h"
 #include "scenes/GameLook.h"
 #include "scenes/Palette.h"
 
@@ -55,8 +59,9 @@ constexpr float kPanelHeight = 0.405f;
 constexpr float kMargin = 0.014f;
 constexpr float kCorner = 0.018f;
 
-// A rounded rectangle (or its outline, thickness > 0) in the xy plane, seen from -z.
-std::shared_ptr<Mesh> roundedRect(vec2 size, float radius, float thickness = 0.0f) {
+}  // namespace
+
+std::shared_ptr<Mesh> roundedRect(vec2 size, float radius, float thickness) {
     std::vector<vec2> outline;
     const vec2 h = size / 2.0f - vec2(radius);
     const vec2 centres[4] = {{h.x, h.y}, {-h.x, h.y}, {-h.x, -h.y}, {h.x, -h.y}};
@@ -85,6 +90,8 @@ std::shared_ptr<Mesh> roundedRect(vec2 size, float radius, float thickness = 0.0
     }
     return Mesh::fromArrays(p, idx, std::vector<vec3>(p.size(), vec3(0, 0, -1)));
 }
+
+namespace {
 
 std::shared_ptr<Material> flat(const vec4& color) {
     auto m = Material::create(color, false);
@@ -260,6 +267,56 @@ public:
     }
 };
 
+// The sound button's two pictures: a speaker with sound waves, or with a red cross when muted.
+// Drawn here at start-up, smoothed by testing several points per pixel.
+std::shared_ptr<engine::Texture> speakerIcon(bool muted) {
+    constexpr int kSize = 64, kSub = 4;
+    const auto speaker = [](vec2 p) {
+        if (p.x >= 12.0f && p.x <= 23.0f && std::abs(p.y - 32.0f) <= 8.0f) return true;  // the box
+        if (p.x < 23.0f || p.x > 36.0f) return false;
+        return std::abs(p.y - 32.0f) <= 8.0f + (p.x - 23.0f) * (12.0f / 13.0f);  // the cone
+    };
+    const auto waves = [](vec2 p) {
+        const vec2 d = p - vec2(34.0f, 32.0f);
+        const float r = glm::length(d);
+        if (d.x <= 0.0f || std::abs(d.y) > d.x * 1.2f) return false;
+        return std::abs(r - 12.0f) <= 2.2f || std::abs(r - 20.0f) <= 2.2f;
+    };
+    const auto cross = [](vec2 p) {
+        const vec2 d = p - vec2(49.0f, 32.0f);
+        if (std::abs(d.x) > 8.5f || std::abs(d.y) > 8.5f) return false;
+        return std::abs(d.x - d.y) <= 3.2f || std::abs(d.x + d.y) <= 3.2f;
+    };
+    const vec4 ink = palette::kPanelText, red = palette::kBankrupt;
+    engine::Image image(kSize, kSize, 255, 255, 255, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float white = 0.0f, mark = 0.0f;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    const vec2 p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub,
+                                 static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub};
+                    if (speaker(p) || (!muted && waves(p))) white += 1.0f;
+                    else if (muted && cross(p)) mark += 1.0f;
+                }
+            const float n = static_cast<float>(kSub * kSub), a = (white + mark) / n;
+            if (a <= 0.0f) continue;
+            const vec4 c = (ink * white + red * mark) / (white + mark);
+            std::uint8_t* px = image.at(x, y);
+            px[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+            px[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+            px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    return engine::Texture::fromImage(std::move(image), muted ? "SoundOffIcon" : "SoundOnIcon");
+}
+
+// Keeps the sound button's two materials alive: the button's script only points at them.
+class MuteIcons : public engine::Component {
+public:
+    std::shared_ptr<Material> on, off;
+};
+
 }  // namespace
 
 void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns) {
@@ -327,6 +384,27 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     shape(scene, "Body", button.transform(), {0, -0.003f, 0}, roundedRect({0.044f, 0.028f}, 0.005f), flat(palette::kPanelText));
     shape(scene, "Top", button.transform(), {-0.008f, 0.013f, 0}, roundedRect({0.016f, 0.008f}, 0.002f), flat(palette::kPanelText));
     shape(scene, "Lens", button.transform(), {0, -0.003f, -0.001f}, roundedRect({0.018f, 0.018f}, 0.009f), flat(palette::kPanel));
+
+    // The sound switch beside it: its own picture shows whether the game is muted.
+    GameObject& mute = child(scene, "MuteButton", *columns[1], {-0.15f, 0.0f, 0.0f});
+    mute.addComponent<engine::BoxCollider>().size = {0.08f, 0.08f, 0.02f};
+    shape(scene, "Back", mute.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
+    shape(scene, "Edge", mute.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
+    auto& icons = mute.addComponent<MuteIcons>();
+    for (bool muted : {false, true}) {
+        auto m = Material::create(speakerIcon(muted), false);
+        m->transparent = true;
+        m->doubleSided = true;
+        (muted ? icons.off : icons.on) = std::move(m);
+    }
+    // The picture is the button's own renderer, whose material the script swaps.
+    constexpr float kIcon = 0.028f;
+    auto square = Mesh::fromArrays({{-kIcon, -kIcon, 0}, {kIcon, -kIcon, 0}, {kIcon, kIcon, 0}, {-kIcon, kIcon, 0}}, {0, 1, 2, 0, 2, 3},
+                                   std::vector<vec3>(4, vec3(0, 0, -1)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mute.addComponent<MeshRenderer>(std::move(square), icons.on);
+    auto& muteScript = mute.addComponent<tycoon::MuteButtonScript>();
+    muteScript.soundOnIcon = icons.on.get();
+    muteScript.soundOffIcon = icons.off.get();
 }
 
 }  // namespace scenes

@@ -186,19 +186,27 @@ std::string WindowBackend::open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffer
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    i.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, options.width), std::max(1, options.height), flags);
-    if (!i.window) {
-        std::string why = std::string("no display: cannot open a window: ") + SDL_GetError();
-        close();
-        return why;
+    // A 24-bit depth buffer lets the renderer draw straight into the window without multisampling,
+    // saving a whole-frame copy; where the display offers none, the renderer draws into its own
+    // framebuffer and copies it.
+    std::string why;
+    for (const int depthBits : {24, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        i.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(1, options.width), std::max(1, options.height), flags);
+        if (!i.window) {
+            why = std::string("no display: cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        i.gl = SDL_GL_CreateContext(i.window);
+        if (i.gl) break;
+        why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(i.window);
+        i.window = nullptr;
     }
-    i.gl = SDL_GL_CreateContext(i.window);
     if (!i.gl) {
-        std::string why = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         close();
         return why;
     }
