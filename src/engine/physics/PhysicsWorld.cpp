@@ -119,6 +119,10 @@ struct BodyRecord {
     glm::vec3 pos{0.0f};  // the transform's pose as last pushed or written
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     btTransform written = btTransform::getIdentity();  // the body's pose behind pos/rot
+    // The transform and its ancestors, with their local placements when pos/rot were read:
+    // while these hold, the world pose is the same and need not be worked out again.
+    std::vector<const Transform*> chain;
+    std::vector<ColliderRecord::Local> locals;
     bool kinematic = false;
     bool inWorld = false;
     bool dirty = true;  // shape, mass or settings to apply
@@ -195,6 +199,21 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+
+// What one contact manifold contributed to the last collect: the pairs it found, each once.
+struct Found {
+    bool trigger;
+    PairKey key;
+    float impulse;  // summed over the manifold's points (touching pairs)
+};
+struct ManifoldNote {
+    const btPersistentManifold* manifold;
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    int points;
+    bool asleep;  // both objects were asleep or static when it was read
+    std::uint32_t first, count;  // its range of Found
+};
 struct Event {
     EventKind kind;
     std::uint64_t a, b;
@@ -235,6 +254,12 @@ struct PhysicsWorld::Impl {
     // Something was added, removed, moved or pushed since the last step. While it stays false
     // and every body sleeps, a step would change nothing, so it is skipped (see step()).
     bool changed = true;
+    // What each manifold gave at the last collect, by manifold index. A manifold between two
+    // objects that slept through a whole step was not touched by Bullet, so it gives the same
+    // again; notesValid drops when objects are rebuilt, since Bullet then reuses manifolds.
+    std::vector<ManifoldNote> notes, nextNotes;
+    std::vector<Found> found, nextFound;
+    bool notesValid = false;
 
     explicit Impl(Engine& e) : engine(&e) {
         // Bullet keeps this setting in one global; every world sets the same value, once.
@@ -284,22 +309,42 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static bool localsUnchanged(const ColliderRecord& c) {
-        for (size_t i = 0; i < c.chain.size(); ++i) {
-            const Transform& t = *c.chain[i];
+    enum class ChainState { Same, Moved, Changed };
+
+    // One walk up the collider's chain: Changed when its objects are not the ones recorded
+    // (re-parented), Moved when only their local placements that matter differ.
+    static ChainState chainState(const ColliderRecord& c) {
+        const Transform* t = &c.comp->transform();
+        bool moved = false;
+        for (size_t i = 0; i < c.chain.size(); ++i, t = t->parent()) {
+            if (t != c.chain[i]) return ChainState::Changed;
+            if (moved) continue;
             const ColliderRecord::Local& l = c.locals[i];
-            if (!same(t.localScale, l.scale)) return false;
-            if (i < c.bodyLevel && (!same(t.localPosition, l.position) || !same(t.localRotation, l.rotation)))
-                return false;
+            if (!same(t->localScale, l.scale) ||
+                (i < c.bodyLevel && (!same(t->localPosition, l.position) || !same(t->localRotation, l.rotation))))
+                moved = true;
         }
-        return true;
+        if (t) return ChainState::Changed;
+        return moved ? ChainState::Moved : ChainState::Same;
     }
 
-    static bool chainUnchanged(const ColliderRecord& c) {
-        const Transform* t = &c.comp->transform();
-        for (const Transform* expected : c.chain) {
-            if (t != expected) return false;
-            t = t->parent();
+    static void storeChain(BodyRecord& b) {
+        b.chain.clear();
+        b.locals.clear();
+        for (const Transform* t = &b.comp->transform(); t; t = t->parent()) {
+            b.chain.push_back(t);
+            b.locals.push_back({t->localPosition, t->localScale, t->localRotation});
+        }
+    }
+
+    static bool chainHolds(const BodyRecord& b) {
+        if (b.chain.empty()) return false;
+        const Transform* t = &b.comp->transform();
+        for (size_t i = 0; i < b.chain.size(); ++i, t = t->parent()) {
+            const ColliderRecord::Local& l = b.locals[i];
+            if (t != b.chain[i] || !same(t->localPosition, l.position) || !same(t->localRotation, l.rotation) ||
+                !same(t->localScale, l.scale))
+                return false;
         }
         return t == nullptr;
     }
@@ -382,6 +427,7 @@ struct PhysicsWorld::Impl {
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
         changed = true;
+        notesValid = false;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
         c.btShape = makeShape(c);
@@ -417,6 +463,7 @@ struct PhysicsWorld::Impl {
 
     void detach(ColliderRecord& c) {
         changed = true;
+        notesValid = false;
         if (c.object) {
             wakeTouching(c.object.get());
             world.removeCollisionObject(c.object.get());
@@ -491,6 +538,7 @@ struct PhysicsWorld::Impl {
         if (!b.dirty) return;
         b.dirty = false;
         changed = true;
+        notesValid = false;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
             v = b.body->getLinearVelocity();
@@ -559,12 +607,13 @@ struct PhysicsWorld::Impl {
         for (auto& cp : colliders) {
             ColliderRecord& c = *cp;
             const Collider& comp = *c.comp;
-            if (comp.isTrigger != c.trigger || !chainUnchanged(c) || !same(comp.shape(), c.shape) ||
+            const ChainState chain = chainState(c);
+            if (chain == ChainState::Changed || comp.isTrigger != c.trigger || !same(comp.shape(), c.shape) ||
                 !same(comp.center, c.center)) {
                 reattach(c);
                 continue;
             }
-            if (localsUnchanged(c)) continue;
+            if (chain == ChainState::Same) continue;
             if (!same(shapeScale(comp.transform()), c.scale)) {
                 reattach(c);
                 continue;
@@ -598,9 +647,11 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyRecord& b = *bp;
             rebuild(b);
+            if (chainHolds(b)) continue;
             const Transform& t = b.comp->transform();
             const glm::vec3 p = t.position();
             const glm::quat q = t.rotation();
+            storeChain(b);
             if (same(p, b.pos) && same(q, b.rot)) continue;
             changed = true;
             b.pos = p;
@@ -661,6 +712,7 @@ struct PhysicsWorld::Impl {
             t.setRotation(gl(now.getRotation()));
             b.pos = t.position();
             b.rot = t.rotation();
+            storeChain(b);
         }
         boundsStale = true;
     }
@@ -686,33 +738,72 @@ struct PhysicsWorld::Impl {
 
     // ---------------------------------------------------------------- contacts
 
+    // The pairs one manifold gives now, appended to nextFound once each.
+    void readManifold(const btPersistentManifold& m) {
+        const size_t first = nextFound.size();
+        const auto add = [&](bool trigger, const PairKey& key, float impulse) {
+            for (size_t j = first; j < nextFound.size(); ++j)
+                if (nextFound[j].trigger == trigger && nextFound[j].key == key) {
+                    nextFound[j].impulse += impulse;
+                    return;
+                }
+            nextFound.push_back({trigger, key, impulse});
+        };
+        const int points = m.getNumContacts();
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m.getContactPoint(k);
+            ColliderRecord* a = colliderOf(m.getBody0(), pt.m_index0);
+            ColliderRecord* b = colliderOf(m.getBody1(), pt.m_index1);
+            if (!a || !b || a == b || (a->trigger && b->trigger)) continue;
+            if (a->trigger || b->trigger) {
+                if (pt.getDistance() > 0) continue;
+                if (b->trigger) std::swap(a, b);
+                add(true, {a->id, b->id}, 0);
+                continue;
+            }
+            const PairKey key = std::minmax(a->id, b->id);
+            if (pt.getDistance() <= kTouchDistance ||
+                std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
+                add(false, key, pt.getAppliedImpulse());
+        }
+    }
+
     void collect(std::vector<Event>& events) {
-        std::vector<PairKey> triggers;
-        std::vector<std::pair<PairKey, float>> touching;
+        nextNotes.clear();
+        nextFound.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* oa = m->getBody0();
+            const btCollisionObject* ob = m->getBody1();
+            const bool asleep = !oa->isActive() && !ob->isActive();
             const int points = m->getNumContacts();
-            for (int k = 0; k < points; ++k) {
-                const btManifoldPoint& pt = m->getContactPoint(k);
-                ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
-                ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
-                if (!a || !b || a == b || (a->trigger && b->trigger)) continue;
-                if (a->trigger || b->trigger) {
-                    if (pt.getDistance() > 0) continue;
-                    if (b->trigger) std::swap(a, b);
-                    triggers.push_back({a->id, b->id});
-                    continue;
-                }
-                const PairKey key = std::minmax(a->id, b->id);
-                const bool wasTouching = std::binary_search(touchingPairs.begin(), touchingPairs.end(), key);
-                if (pt.getDistance() <= kTouchDistance || wasTouching)
-                    touching.push_back({key, pt.getAppliedImpulse()});
+            const auto first = static_cast<std::uint32_t>(nextFound.size());
+            const size_t at = static_cast<size_t>(i);
+            if (asleep && notesValid && at < notes.size() && notes[at].asleep && notes[at].manifold == m &&
+                notes[at].a == oa && notes[at].b == ob && notes[at].points == points) {
+                const ManifoldNote& was = notes[at];
+                nextFound.insert(nextFound.end(), found.begin() + was.first, found.begin() + was.first + was.count);
+            } else {
+                readManifold(*m);
             }
+            nextNotes.push_back({m, oa, ob, points, asleep, first,
+                                 static_cast<std::uint32_t>(nextFound.size()) - first});
+        }
+        std::swap(notes, nextNotes);
+        std::swap(found, nextFound);
+        notesValid = true;
+
+        std::vector<PairKey> triggers;
+        std::vector<std::pair<PairKey, float>> touching;
+        for (const Found& f : found) {
+            if (f.trigger) triggers.push_back(f.key);
+            else touching.push_back({f.key, f.impulse});
         }
         std::sort(triggers.begin(), triggers.end());
         triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
-        std::sort(touching.begin(), touching.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(touching.begin(), touching.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
 
         for (const PairKey& p : triggerPairs)
             if (!std::binary_search(triggers.begin(), triggers.end(), p))

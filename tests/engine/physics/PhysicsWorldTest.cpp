@@ -206,6 +206,35 @@ TEST_F(PhysicsDice, LandingReportsOneImpactWithTheTable) {
     EXPECT_TRUE(d.getComponent<Rigidbody>()->isSleeping());
 }
 
+// A sleeping body's contact stays what it was while others keep the world stepping, it is still
+// touching when woken where it lies, and lifted and dropped again it lands anew.
+TEST_F(PhysicsDice, SleepingContactHoldsWhileOthersMoveAndLandsAgainAfterALift) {
+    table();
+    GameObject& first = box("first", {-5, 1, 0}, {1, 1, 1}, true);
+    auto& firstLog = first.addComponent<ContactLog>();
+    hb.runFor(3.0);
+    auto& firstBody = *first.getComponent<Rigidbody>();
+    ASSERT_TRUE(firstBody.isSleeping());
+    ASSERT_EQ(firstLog.count("hit:table"), 1);
+
+    GameObject& second = box("second", {5, 6, 0}, {1, 1, 1}, true);
+    auto& secondLog = second.addComponent<ContactLog>();
+    hb.runFor(3.0);
+    EXPECT_TRUE(firstBody.isSleeping());
+    EXPECT_EQ(firstLog.count("hit:table"), 1);
+    EXPECT_EQ(secondLog.count("hit:table"), 1);
+    firstBody.wakeUp();  // woken where it lies it is still touching, not landing
+    hb.runFor(1.0);
+    EXPECT_EQ(firstLog.count("hit:table"), 1);
+
+    first.transform().setPosition({-5, 3, 0});
+    hb.runFor(3.0);
+    EXPECT_EQ(firstLog.count("hit:table"), 2);
+    EXPECT_EQ(secondLog.count("hit:table"), 1);
+    EXPECT_TRUE(firstBody.isSleeping());
+    EXPECT_NEAR(first.transform().position().y, 0.5f, 0.01f);
+}
+
 TEST_F(PhysicsTriggers, BodyOnATriggerKeepsReportingWhileAsleep) {
     table();
     box("zone", {0, 0.5f, 0}, {4, 1, 4}, false, true);
