@@ -352,13 +352,15 @@ GameObject& buildLabel(engine::Scene& scene, engine::Transform& root, const tyco
 
 // ---- pieces and pawns ----
 
-// A visible model under a piece template: the piece is scaled by its square's placement table,
-// so the model undoes that scale and is authored in world units.
+// A visible model under a piece template: the piece is scaled by its square's placement table
+// and by the square's height scale, so the model undoes both and is authored in world units.
+vec3 pieceWorldScale(const vec3& pieceScale) { return pieceScale * vec3(1.0f, kSquareHeightScale, 1.0f); }
+
 void addPieceModel(engine::Scene& scene, GameObject& piece, const vec3& pieceScale, std::shared_ptr<const Mesh> mesh,
                    std::shared_ptr<Material> material, const vec3& offset = vec3(0.0f)) {
     GameObject& model = meshObject(scene, "Model", &piece.transform(), std::move(mesh), std::move(material));
-    model.transform().localScale = vec3(1.0f) / pieceScale;
-    model.transform().localPosition = offset / pieceScale;
+    model.transform().localScale = vec3(1.0f) / pieceWorldScale(pieceScale);
+    model.transform().localPosition = offset / pieceWorldScale(pieceScale);
 }
 
 // A box with a gabled roof along x, standing on y = bottom.
@@ -487,7 +489,9 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         GameObject* square = squares[static_cast<size_t>(id)];
         if (!square) continue;
         const tycoon::SquareData& s = board.squares[static_cast<size_t>(id)];
-        const glm::mat4 frame = square->transform().localToWorldMatrix();
+        // The square's place and turn, without its height scale (which only its pieces use).
+        const glm::mat4 frame = square->transform().localToWorldMatrix() *
+                                glm::scale(glm::mat4(1.0f), vec3(1.0f, 1.0f / kSquareHeightScale, 1.0f));
         vec3 centre, size;
         cardShape(id, centre, size);
         (isCorner(id) ? corners : cards).push_back({Mesh::roundedBox(size, 0.025f, 1), frame * trs(centre)});
@@ -499,8 +503,9 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         // Taps on a square find it by its tag and name.
         square->tag = "LandBoardItem";
         auto& hit = square->addComponent<engine::BoxCollider>();
-        hit.center = centre;
-        hit.size = size + vec3(kGap, 0.0f, kGap);
+        const vec3 unflatten{1.0f, 1.0f / kSquareHeightScale, 1.0f};
+        hit.center = centre * unflatten;
+        hit.size = (size + vec3(kGap, 0.0f, kGap)) * unflatten;
 
         const auto* land = square->getComponent<tycoon::LandScript>();
         GameObject& label = buildLabel(scene, labels.transform(), s, land ? land->title() : s.titleEnglish, inks);
@@ -512,11 +517,10 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
             Flat arrow;
             arrow.rect({0.15f, 0.0f}, {0.9f, 0.16f});
             arrow.triangle({-0.3f, 0.27f}, {-0.3f, -0.27f}, {-0.62f, 0.0f});
-            GameObject& a = meshObject(scene, "StartArrow", &square->transform(), arrow.mesh(), ink(palette::kTaxInk));
-            a.transform().localPosition = {0.3f, kLabelLift, -0.88f};
-            a.transform().localRotation = engine::Transform::euler({90.0f, 0.0f, 0.0f});
             // Not a piece: the square's children are its pieces, so the arrow lives on its own.
-            a.transform().setParent(nullptr, true);
+            GameObject& a = meshObject(scene, "StartArrow", nullptr, arrow.mesh(), ink(palette::kTaxInk));
+            a.transform().localPosition = vec3(frame * glm::vec4(0.3f, kLabelLift, -0.88f, 1.0f));
+            a.transform().localRotation = square->transform().rotation() * engine::Transform::euler({90.0f, 0.0f, 0.0f});
         }
     }
     // The game's name printed on the dice table's cloth, under a globe.
@@ -560,8 +564,10 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         for (int i = 0; i < 6; ++i) hatch.rect({-0.36f + 0.145f * static_cast<float>(i), 0.0f}, {0.035f, 0.3f}, 35.0f);
         GameObject& h = scene.createObject("Hatch", &block->transform());
         h.addComponent<MeshRenderer>(hatch.mesh(), ink(palette::kMortgageHatch));
-        h.transform().localScale = vec3(1.0f) / scale;
-        h.transform().localPosition = (at + vec3(0, 0.0012f, 0)) / scale;
+        // Turned flat, the hatch's own y runs along the block's z and its z along the block's y.
+        const vec3 ws = pieceWorldScale(scale);
+        h.transform().localScale = vec3(1.0f / ws.x, 1.0f / ws.z, 1.0f / ws.y);
+        h.transform().localPosition = (at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale);
         h.transform().localRotation = engine::Transform::euler({90.0f, 0.0f, 0.0f});
     }
     if (GameObject* house = lands.houseObject)

@@ -26,6 +26,11 @@ inline constexpr int kUiLayer = 5;
 /// camera meet only buttons and rays from the board cameras only the board.
 inline constexpr float kUiOriginX = 1000.0f;
 
+/// The squares are flat in their own frame: the pieces' placement table (dropped from 60 units up
+/// in a square's frame, with scales to match) is given for squares of this height scale, so a
+/// piece falls a short way onto its square. Children of a square that are not pieces undo it.
+inline constexpr float kSquareHeightScale = 0.01f;
+
 /// The model of pawn shape 0..3 (a pawn, a castle, a bishop, a crown), 0.5 high, standing on
 /// y = 0, turned in segments steps around.
 std::shared_ptr<engine::Mesh> pawnModel(int shape, int segments);

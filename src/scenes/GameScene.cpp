@@ -59,11 +59,13 @@ float squareYaw(int id) {
     return yaws[id / kSide];
 }
 
-// World sizes of the pieces' boxes, divided by the scale each piece gets when a square places it.
-constexpr glm::vec3 kOwnerMarkBox{0.6f / 0.06f, 0.05f / 1.0f, 0.4f / 0.04f};
-constexpr glm::vec3 kMortgageBlockBox{0.95f / 0.099f, 0.1f / 0.1f, 0.95f / 0.099f};
-constexpr glm::vec3 kHouseBox{0.2f / 25.0f, 0.25f / 125.0f, 0.2f / 20.0f};
-constexpr glm::vec3 kHotelBox{0.35f / 35.0f, 0.34f / 170.0f, 0.25f / 25.0f};
+// World sizes of the pieces' boxes, divided by the scale each piece gets when a square places it
+// and by the square's own height scale.
+constexpr float kH = scenes::kSquareHeightScale;
+constexpr glm::vec3 kOwnerMarkBox{0.6f / 0.06f, 0.05f / 1.0f / kH, 0.4f / 0.04f};
+constexpr glm::vec3 kMortgageBlockBox{0.95f / 0.099f, 0.1f / 0.1f / kH, 0.95f / 0.099f};
+constexpr glm::vec3 kHouseBox{0.2f / 25.0f, 0.25f / 125.0f / kH, 0.2f / 20.0f};
+constexpr glm::vec3 kHotelBox{0.35f / 35.0f, 0.34f / 170.0f / kH, 0.25f / 25.0f};
 
 // A piece template: a dropping body with a box. Templates are kept hidden so that a copy is
 // placed before it wakes and joins the physics world.
@@ -100,6 +102,7 @@ void buildGame(engine::Scene& scene) {
         engine::GameObject& square = scene.createObject(std::to_string(id), &boardObject.transform());
         square.transform().localPosition = squarePosition(id);
         square.transform().localRotation = engine::Transform::euler({0.0f, squareYaw(id), 0.0f});
+        square.transform().localScale = {1.0f, scenes::kSquareHeightScale, 1.0f};
         tycoon::applySquare(data.squares[static_cast<size_t>(id)], square.addComponent<tycoon::LandScript>());
     }
 
