@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -42,10 +43,7 @@ struct AuctionLook : ::testing::Test {
     AuctionMenuScript* auction = nullptr;
 
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
-        tycoon::Registry::clear();
-        tycoon::InputManager::resetStatics();
+        testsupport::resetGameStatics();
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = 4;

@@ -2,6 +2,7 @@
 // unmutes the game, and its picture shows which.
 #include <gtest/gtest.h>
 
+#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,10 +26,7 @@ namespace {
 TEST(MuteButtonLook, ATouchOnTheHudButtonMutesAndUnmutesAndItsPictureFollows) {
     engine::Engine e{21};
     engine::HeadlessBackend hb{e};
-    tycoon::GameManager::resetInstance();
-    tycoon::TranslatorUtil::resetInstance();
-    tycoon::Registry::clear();
-    tycoon::InputManager::resetStatics();
+    testsupport::resetGameStatics();
     scenes::registerAll(e);
     tycoon::GameManager::instance().numberOfPlayers = 4;
     tycoon::PawnController::humanId = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/render/TextMesh.h"
@@ -58,9 +59,7 @@ struct TableFixture : ::testing::Test {
     std::vector<tycoon::InfoPanelScript*> panels;
 
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
-        tycoon::Registry::clear();
+        testsupport::resetGameStatics();
         tycoon::MessageSender::install(&sender);
         engine::GameObject& board = e.createObject("Board");
         lands = &board.addComponent<tycoon::LandsController>();

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -36,10 +37,7 @@ struct RobotOnlyGame : ::testing::Test {
         engine::log::setSink([](engine::LogLevel level, std::string_view line) {
             if (level >= engine::LogLevel::Error) ADD_FAILURE() << line;
         });
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
-        tycoon::TradeWatcher::resetInstance();
-        tycoon::Registry::clear();
+        testsupport::resetGameStatics();
         scenes::registerAll(e);
         ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
         hb.runFrames(1);

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/GameStatics.h"
 #include "SaveFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -308,13 +309,7 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
     engine::log::setSink([fd](engine::LogLevel level, std::string_view line) {
         if (level >= engine::LogLevel::Error) sendLine(fd, "FAIL log: " + std::string(line));
     });
-    tycoon::GameManager::resetInstance();
-    tycoon::GameStateSaver::resetInstance();
-    tycoon::TranslatorUtil::resetInstance();
-    tycoon::TradeWatcher::resetInstance();
-    tycoon::Registry::clear();
-    tycoon::InputManager::resetStatics();
-    tycoon::EventLog::clear();
+    testsupport::resetGameStatics();
     {
         engine::Engine e(seed);
         e.setPrefs(std::make_unique<ReportingStore>(engine::openSqliteStore(engine::prefsFile(dir)), fd));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameStatics.h"
 #include "../../engine/store/StoreTestUtil.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -89,20 +90,14 @@ struct SaveFixture : ::testing::Test {
     void TearDown() override {
         close();
         // The statics outlive the engine; the next test on this thread must not see this one's.
-        tycoon::InputManager::resetStatics();
-        tycoon::GameStateSaver::resetInstance();
-        tycoon::GameManager::resetInstance();
+        testsupport::resetGameStatics();
     }
 
     /// Starts the application over the test's preferences file, in the game scene.
     void open(std::uint64_t seed = 11) {
         close();
         // A new process: no game singleton survives.
-        tycoon::GameManager::resetInstance();
-        tycoon::GameStateSaver::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
-        tycoon::Registry::clear();
-        tycoon::InputManager::resetStatics();
+        testsupport::resetGameStatics();
         tycoon::PawnController::humanId = 0;
         e.emplace(seed);
         auto recording = std::make_unique<RecordingStore>(engine::openSqliteStore(engine::prefsFile(dir.path())));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -39,10 +40,7 @@ struct Panels : ::testing::Test {
     engine::HeadlessBackend hb{e};
 
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
-        tycoon::Registry::clear();
-        tycoon::InputManager::resetStatics();
+        testsupport::resetGameStatics();
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = 4;
