@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "support/ScopedEnv.h"
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -19,23 +20,7 @@ using namespace engine;
 
 namespace {
 
-// Sets or clears an environment variable for the scope's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(RenderWindow, OpeningWithNoDisplayIsAnErrorTheProgramCanReport) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", "x11");

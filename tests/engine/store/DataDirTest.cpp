@@ -4,30 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "support/ScopedEnv.h"
 #include "engine/store/PrefsStore.h"
 
 namespace engine {
 namespace {
 
-// Sets or unsets an environment variable for the scope of a test, then puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 struct DataDirCase {
     const char* name;

@@ -1,3 +1,4 @@
+#include "support/ScopedEnv.h"
 #include "game/board/BoardData.h"
 
 #include <gmock/gmock.h>
@@ -39,20 +40,7 @@ struct TempDir {
     }
 };
 
-// Restores an environment variable when the test ends.
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> saved;
-    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
-        if (const char* old = std::getenv(name.c_str())) saved = old;
-        if (value) ::setenv(name.c_str(), value, 1);
-        else ::unsetenv(name.c_str());
-    }
-    ~ScopedEnv() {
-        if (saved) ::setenv(name.c_str(), saved->c_str(), 1);
-        else ::unsetenv(name.c_str());
-    }
-};
+using testsupport::ScopedEnv;
 
 json shippedJson() {
     std::ifstream in(tycoon::boardFile());
