@@ -46,7 +46,7 @@ double secondsSinceProcessStart() {
 
 void buildBoard(Engine& e) {
     auto& cam = e.createObject("BoardCamera").addComponent<Camera>();
-    cam.transform().localPosition = {0, 12, -14};
+    cam.transform().setLocalPosition({0, 12, -14});
     cam.transform().setEulerAngles({42, 0, 0});
     auto& sun = e.createObject("Sun").addComponent<Light>();
     sun.transform().setEulerAngles({50, -30, 0});
@@ -54,7 +54,7 @@ void buildBoard(Engine& e) {
     std::shared_ptr<const Mesh> shapes[] = {tile, Mesh::cube(), Mesh::cylinder(), Mesh::cone(), Mesh::sphere()};
     for (int i = 0; i < 100; ++i) {
         auto& o = e.createObject("Square" + std::to_string(i));
-        o.transform().localPosition = {static_cast<float>(i % 10) * 2.0f - 9.0f, 0, static_cast<float>(i / 10) * 2.0f - 9.0f};
+        o.transform().setLocalPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 0, static_cast<float>(i / 10) * 2.0f - 9.0f});
         const glm::vec4 color{0.3f + 0.07f * static_cast<float>(i % 10), 0.5f, 0.9f - 0.08f * static_cast<float>(i / 10), 1};
         o.addComponent<MeshRenderer>(shapes[i % 5], Material::create(color, true));
     }
@@ -63,7 +63,7 @@ void buildBoard(Engine& e) {
         t.text = (i % 2 ? "Москва " : "Madrid ") + std::to_string(100 + i * 20);
         t.characterSize = 0.35f;
         t.bold = i % 3 == 0;
-        t.transform().localPosition = {static_cast<float>(i % 10) * 2.0f - 9.0f, 0.4f, static_cast<float>(i / 10) * 2.0f - 9.6f};
+        t.transform().setLocalPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 0.4f, static_cast<float>(i / 10) * 2.0f - 9.6f});
         t.transform().setEulerAngles({90, 0, 0});
     }
 }

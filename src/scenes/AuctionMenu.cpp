@@ -55,7 +55,7 @@ std::shared_ptr<engine::Material> flat(const vec4& color) {
 GameObject& child(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f)) {
     GameObject& o = scene.createObject(std::move(name), &parent.transform());
     o.layer = kUiLayer;
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     return o;
 }
 
@@ -85,7 +85,7 @@ engine::MeshRenderer& picture(engine::Scene& scene, GameObject& parent, std::str
 GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, const std::string& label,
                    const vec4& fill = palette::kPanelEdge) {
     GameObject& b = child(scene, parent, std::move(name), at);
-    b.addComponent<engine::BoxCollider>().size = {size.x, size.y, 0.02f};
+    b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, roundedRect(size, 0.012f), fill);
     text(scene, b, "Label", vec3(0.0f), size.y * 0.5f).text = label;
     return b;

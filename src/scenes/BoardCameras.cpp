@@ -49,8 +49,8 @@ void buildBoardCameras(engine::Scene& scene) {
     const std::uint32_t boardLayers = ~(1u << kUiLayer);
     for (const View& v : kViews) {
         engine::GameObject& o = scene.createObject(v.name, &rig.transform());
-        o.transform().localPosition = v.position;
-        o.transform().localRotation = engine::Transform::euler(v.angles);
+        o.transform().setLocalPosition(v.position);
+        o.transform().setLocalRotation(engine::Transform::euler(v.angles));
         auto& cam = o.addComponent<engine::Camera>();
         cam.fieldOfView = v.fieldOfView;
         cam.nearClipPlane = 1.0f;
@@ -61,7 +61,7 @@ void buildBoardCameras(engine::Scene& scene) {
         cams.cameras.push_back(&cam);
 
         engine::GameObject& l = scene.createObject(std::string(v.name) + "Light", &rig.transform());
-        l.transform().localRotation = engine::Transform::euler(v.lightAngles);
+        l.transform().setLocalRotation(engine::Transform::euler(v.lightAngles));
         auto& light = l.addComponent<engine::Light>();
         light.color = kSunColor;
         light.intensity = v.lightIntensity;
@@ -72,7 +72,7 @@ void buildBoardCameras(engine::Scene& scene) {
     // The interface: one unit high, drawn over the board.
     engine::GameObject& ui = scene.createObject("UICamera");
     ui.layer = kUiLayer;
-    ui.transform().localPosition = {kUiOriginX, 0.0f, -10.0f};
+    ui.transform().setLocalPosition({kUiOriginX, 0.0f, -10.0f});
     auto& cam = ui.addComponent<engine::Camera>();
     cam.orthographic = true;
     cam.orthographicSize = 0.5f;

@@ -178,7 +178,7 @@ struct Line {
 TextMesh& addText(engine::Scene& scene, engine::Transform& label, const Line& line, float y, float width,
                   TextMesh::Anchor anchor) {
     GameObject& o = scene.createObject("Text", &label);
-    o.transform().localPosition = {0.0f, y, 0.0f};
+    o.transform().setLocalPosition({0.0f, y, 0.0f});
     auto& t = o.addComponent<TextMesh>();
     t.text = line.text;
     t.characterSize = line.height;
@@ -270,11 +270,11 @@ void flatIcon(engine::Scene& scene, engine::Transform& label, const tycoon::Squa
             return;
     }
     GameObject& icon = meshObject(scene, "Icon", &label, f.mesh(), color);
-    icon.transform().localPosition.z = -0.0005f;
+    icon.transform().setLocalPosition({0.0f, 0.0f, -0.0005f});
     if (!detail.empty()) {
         // Details are cut out of the picture: drawn in the card's colour just above it.
         GameObject& d = meshObject(scene, "IconDetail", &label, detail.mesh(), ink(palette::kTile));
-        d.transform().localPosition.z = -0.001f;
+        d.transform().setLocalPosition({0.0f, 0.0f, -0.001f});
     }
 }
 
@@ -359,8 +359,8 @@ vec3 pieceWorldScale(const vec3& pieceScale) { return pieceScale * vec3(1.0f, kS
 void addPieceModel(engine::Scene& scene, GameObject& piece, const vec3& pieceScale, std::shared_ptr<const Mesh> mesh,
                    std::shared_ptr<Material> material, const vec3& offset = vec3(0.0f)) {
     GameObject& model = meshObject(scene, "Model", &piece.transform(), std::move(mesh), std::move(material));
-    model.transform().localScale = vec3(1.0f) / pieceWorldScale(pieceScale);
-    model.transform().localPosition = offset / pieceWorldScale(pieceScale);
+    model.transform().setLocalScale(vec3(1.0f) / pieceWorldScale(pieceScale));
+    model.transform().setLocalPosition(offset / pieceWorldScale(pieceScale));
 }
 
 // A box with a gabled roof along x, standing on y = bottom.
@@ -504,12 +504,12 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         square->tag = "LandBoardItem";
         auto& hit = square->addComponent<engine::BoxCollider>();
         const vec3 unflatten{1.0f, 1.0f / kSquareHeightScale, 1.0f};
-        hit.center = centre * unflatten;
-        hit.size = (size + vec3(kGap, 0.0f, kGap)) * unflatten;
+        hit.setCenter(centre * unflatten);
+        hit.setSize((size + vec3(kGap, 0.0f, kGap)) * unflatten);
 
         const auto* land = square->getComponent<tycoon::LandScript>();
         GameObject& label = buildLabel(scene, labels.transform(), s, land ? land->title() : s.titleEnglish, inks);
-        label.transform().localPosition = vec3(frame * glm::vec4(labelCentre(s), 1.0f));
+        label.transform().setLocalPosition(vec3(frame * glm::vec4(labelCentre(s), 1.0f)));
         upright.labels.push_back(&label.transform());
 
         if (s.type == tycoon::LandType::Start) {
@@ -519,13 +519,13 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
             arrow.triangle({-0.3f, 0.27f}, {-0.3f, -0.27f}, {-0.62f, 0.0f});
             // Not a piece: the square's children are its pieces, so the arrow lives on its own.
             GameObject& a = meshObject(scene, "StartArrow", nullptr, arrow.mesh(), ink(palette::kTaxInk));
-            a.transform().localPosition = vec3(frame * glm::vec4(0.3f, kLabelLift, -0.88f, 1.0f));
-            a.transform().localRotation = square->transform().rotation() * engine::Transform::euler({90.0f, 0.0f, 0.0f});
+            a.transform().setLocalPosition(vec3(frame * glm::vec4(0.3f, kLabelLift, -0.88f, 1.0f)));
+            a.transform().setLocalRotation(square->transform().rotation() * engine::Transform::euler({90.0f, 0.0f, 0.0f}));
         }
     }
     // The game's name printed on the dice table's cloth, under a globe.
     GameObject& logo = scene.createObject("Logo", &labels.transform());
-    logo.transform().localPosition = {0.0f, kFeltTop + 0.003f, 0.0f};
+    logo.transform().setLocalPosition({0.0f, kFeltTop + 0.003f, 0.0f});
     {
         Flat globe;
         const vec2 c{0.0f, 0.75f};
@@ -566,9 +566,9 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         h.addComponent<MeshRenderer>(hatch.mesh(), ink(palette::kMortgageHatch));
         // Turned flat, the hatch's own y runs along the block's z and its z along the block's y.
         const vec3 ws = pieceWorldScale(scale);
-        h.transform().localScale = vec3(1.0f / ws.x, 1.0f / ws.z, 1.0f / ws.y);
-        h.transform().localPosition = (at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale);
-        h.transform().localRotation = engine::Transform::euler({90.0f, 0.0f, 0.0f});
+        h.transform().setLocalScale(vec3(1.0f / ws.x, 1.0f / ws.z, 1.0f / ws.y));
+        h.transform().setLocalPosition((at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale));
+        h.transform().setLocalRotation(engine::Transform::euler({90.0f, 0.0f, 0.0f}));
     }
     if (GameObject* house = lands.houseObject)
         addPieceModel(scene, *house, {25.0f, 125.0f, 20.0f}, houseMesh(0.17f, 0.17f, 0.12f, 0.1f, -0.125f),
@@ -582,8 +582,9 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         tycoon::PawnScript* pawn = pawns.pawns[seat];
         if (!pawn) continue;
         auto material = lit(palette::kSeats[seat], 0.45f, 48.0f);
-        meshObject(scene, "Model", &pawn->transform(), pawnModel(static_cast<int>(seat), 18), material).transform().localScale =
-            vec3(kPawnScale);
+        meshObject(scene, "Model", &pawn->transform(), pawnModel(static_cast<int>(seat), 18), material)
+            .transform()
+            .setLocalScale(vec3(kPawnScale));
         pawns.materials[seat] = material.get();
         engine::BlobShadow::attach(pawn->gameObject(), 0.17f * kPawnScale, 0.5f);
     }

@@ -136,8 +136,8 @@ engine::GameObject& staticBox(engine::Scene& scene, std::string name, engine::Tr
                               glm::vec3 size) {
     engine::GameObject& box = scene.createObject(std::move(name), &parent);
     box.layer = tycoon::InputManager::kIgnoreRaycastLayer;  // invisible: a touch goes through to the board
-    box.transform().localPosition = center;
-    box.addComponent<engine::BoxCollider>().size = size;
+    box.transform().setLocalPosition(center);
+    box.addComponent<engine::BoxCollider>().setSize(size);
     return box;
 }
 
@@ -153,11 +153,11 @@ engine::GameObject& dieTemplate(engine::Scene& scene, const Look& look) {
         // In the face opposite sideNr: while it touches the table, sideNr is on top.
         const glm::vec3 bottom = -tycoon::Dice::faceAxis(sideNr);
         engine::GameObject& side = scene.createObject("Side" + std::to_string(sideNr), &die.transform());
-        side.transform().localPosition = 0.5f * bottom;
+        side.transform().setLocalPosition(0.5f * bottom);
         auto& trigger = side.addComponent<engine::BoxCollider>();
-        trigger.isTrigger = true;
+        trigger.setTrigger(true);
         const glm::vec3 flat = glm::abs(bottom);
-        trigger.size = kDetectorSpan * (glm::vec3(1.0f) - flat) + kDetectorThickness * flat;
+        trigger.setSize(kDetectorSpan * (glm::vec3(1.0f) - flat) + kDetectorThickness * flat);
         auto& detector = side.addComponent<tycoon::SideDetector>();
         detector.sideNr = sideNr;
         detector.dice = die.getComponent<tycoon::Dice>();
@@ -176,11 +176,11 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
 
     engine::GameObject& table = scene.createObject("DiceTable");
     table.tag = "Dice Table";
-    table.transform().localPosition = {0.0f, kTableTop - kTableDepth / 2.0f, 0.0f};
-    table.addComponent<engine::BoxCollider>().size = {2.0f * kTableHalf, kTableDepth, 2.0f * kTableHalf};
+    table.transform().setLocalPosition({0.0f, kTableTop - kTableDepth / 2.0f, 0.0f});
+    table.addComponent<engine::BoxCollider>().setSize({2.0f * kTableHalf, kTableDepth, 2.0f * kTableHalf});
     engine::GameObject& felt = scene.createObject("DiceTableFelt", &table.transform());
-    felt.transform().localPosition = {0.0f, kTableDepth / 2.0f + 0.001f, 0.0f};
-    felt.transform().localScale = {2.0f * kTableHalf, 1.0f, 2.0f * kTableHalf};
+    felt.transform().setLocalPosition({0.0f, kTableDepth / 2.0f + 0.001f, 0.0f});
+    felt.transform().setLocalScale({2.0f * kTableHalf, 1.0f, 2.0f * kTableHalf});
     felt.addComponent<engine::MeshRenderer>(engine::Mesh::plane(), look.felt);
 
     // Invisible walls keep the dice off the squares and the pieces standing on them.
@@ -203,8 +203,8 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         engine::GameObject& at = scene.createObject("RollPosition" + std::to_string(i), &controllerObject.transform());
-        at.transform().localPosition = {side * kThrowX, kThrowHeight, kThrowZ};
-        at.transform().localRotation = engine::Transform::euler({kThrowPitch, -side * kThrowYaw, 0.0f});
+        at.transform().setLocalPosition({side * kThrowX, kThrowHeight, kThrowZ});
+        at.transform().setLocalRotation(engine::Transform::euler({kThrowPitch, -side * kThrowYaw, 0.0f}));
         dice.rollPositions.push_back(&at.transform());
     }
     out.dice = &dice;
@@ -215,7 +215,7 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
     uiDices.rotations.assign(faces.begin(), faces.end());
     for (size_t i = 0; i < uiDices.dices.size(); ++i) {
         engine::GameObject& d = scene.createObject("UIDice" + std::to_string(i), &shown.transform());
-        d.transform().localPosition = {(i == 0 ? -1.0f : 1.0f) * kUiDiceX, kUiDiceHeight, 0.0f};
+        d.transform().setLocalPosition({(i == 0 ? -1.0f : 1.0f) * kUiDiceX, kUiDiceHeight, 0.0f});
         d.addComponent<engine::MeshRenderer>(look.die, look.dieFaces);
         d.setActive(false);
         uiDices.dices[i] = &d.transform();

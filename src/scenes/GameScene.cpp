@@ -72,7 +72,7 @@ constexpr glm::vec3 kHotelBox{0.35f / 35.0f, 0.34f / 170.0f / kH, 0.25f / 25.0f}
 engine::GameObject& pieceTemplate(engine::Scene& scene, std::string name, const glm::vec3& box) {
     engine::GameObject& piece = scene.createTemplate(std::move(name));
     piece.addComponent<engine::Rigidbody>();
-    piece.addComponent<engine::BoxCollider>().size = box;
+    piece.addComponent<engine::BoxCollider>().setSize(box);
     piece.setActive(false);
     return piece;
 }
@@ -100,9 +100,9 @@ void buildGame(engine::Scene& scene) {
     // The controller gathers the squares in hierarchy order, so they are added in id order.
     for (int id = 0; id < kSquares; ++id) {
         engine::GameObject& square = scene.createObject(std::to_string(id), &boardObject.transform());
-        square.transform().localPosition = squarePosition(id);
-        square.transform().localRotation = engine::Transform::euler({0.0f, squareYaw(id), 0.0f});
-        square.transform().localScale = {1.0f, scenes::kSquareHeightScale, 1.0f};
+        square.transform().setLocalPosition(squarePosition(id));
+        square.transform().setLocalRotation(engine::Transform::euler({0.0f, squareYaw(id), 0.0f}));
+        square.transform().setLocalScale({1.0f, scenes::kSquareHeightScale, 1.0f});
         tycoon::applySquare(data.squares[static_cast<size_t>(id)], square.addComponent<tycoon::LandScript>());
     }
 
@@ -111,8 +111,8 @@ void buildGame(engine::Scene& scene) {
     // start inside one another and the contact solver may push a thin mark well below the top.
     engine::GameObject& surface = scene.createObject("BoardSurface");
     surface.layer = tycoon::InputManager::kIgnoreRaycastLayer;  // a touch goes through to the squares
-    surface.transform().localPosition = {0.0f, -5.0f, 0.0f};
-    surface.addComponent<engine::BoxCollider>().size = {kSide + 2.0f, 10.0f, kSide + 2.0f};
+    surface.transform().setLocalPosition({0.0f, -5.0f, 0.0f});
+    surface.addComponent<engine::BoxCollider>().setSize({kSide + 2.0f, 10.0f, kSide + 2.0f});
 
     for (size_t seat = 0; seat < lands.ownerMarks.size(); ++seat)
         lands.ownerMarks[seat] = &pieceTemplate(scene, "OwnerMark" + std::to_string(seat), kOwnerMarkBox);
@@ -127,7 +127,7 @@ void buildGame(engine::Scene& scene) {
     const glm::vec3 start = squarePosition(0);
     for (size_t seat = 0; seat < pawns.pawns.size(); ++seat) {
         engine::GameObject& pawn = scene.createObject("Pawn" + std::to_string(seat));
-        pawn.transform().localPosition = start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y);
+        pawn.transform().setLocalPosition(start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y));
         pawns.pawns[seat] = &pawn.addComponent<tycoon::PawnScript>();
         pawns.colors[seat] = palette::kSeats[seat];
         pawns.pawns[seat]->stepSound = soundBank().pawnStep.get();

@@ -103,7 +103,7 @@ std::shared_ptr<Material> flat(const vec4& color) {
 GameObject& child(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at) {
     GameObject& o = scene.createObject(std::move(name), &parent);
     o.layer = kUiLayer;
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     return o;
 }
 
@@ -168,7 +168,7 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
     script.character = &character.addComponent<engine::SpriteRenderer>();
     character.setActive(false);
     GameObject& flag = child(scene, "Flag", t, avatarAt + vec3(0.03f, -0.03f, -0.001f));
-    flag.transform().localScale = vec3(0.35f);
+    flag.transform().setLocalScale(vec3(0.35f));
     script.flag = &flag.addComponent<engine::SpriteRenderer>();
     flag.setActive(false);
 
@@ -237,7 +237,7 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
           flat({0.05f, 0.05f, 0.07f, 0.72f}));
     TextMesh& word = text(scene, "Text", bankrupt.transform(), {0, -0.02f, -0.001f}, 0.06f, true, palette::kBankrupt,
                           TextMesh::Anchor::MiddleCenter, tycoon::TranslatorUtil::translate("Bankrupt"));
-    word.gameObject().transform().localRotation = engine::Transform::euler({0, 0, 8.0f});
+    word.gameObject().transform().setLocalRotation(engine::Transform::euler({0, 0, 8.0f}));
     word.shadow = true;
     bankrupt.setActive(false);
     script.bankruptMarker = &bankrupt;
@@ -322,7 +322,7 @@ public:
 void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns) {
     GameObject& hud = scene.createObject("GameUI");
     hud.layer = kUiLayer;
-    hud.transform().localPosition = {kUiOriginX, 0.0f, 0.0f};
+    hud.transform().setLocalPosition({kUiOriginX, 0.0f, 0.0f});
 
     // Two columns pinned to the screen's edges.
     std::array<engine::Transform*, 2> columns{};
@@ -351,7 +351,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
         engine::Transform& pt = panel.transform();
         GameObject& picture = shape(scene, "Pawn", pt, {-kPanelWidth / 2.0f + 0.055f, kPanelHeight / 2.0f - 0.092f, -0.001f},
                                     pictures[0], flat(palette::kSeats[0]));
-        picture.transform().localScale = vec3(0.13f);
+        picture.transform().setLocalScale(vec3(0.13f));
         auto& look = panel.gameObject().addComponent<PanelSeatLook>();
         look.panel = &panel;
         look.pawnMeshes = pictures;
@@ -377,7 +377,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
 
     // The camera switch, between the right-hand panels.
     GameObject& button = child(scene, "SwitchCameraButton", *columns[1], {-0.06f, 0.0f, 0.0f});
-    button.addComponent<engine::BoxCollider>().size = {0.08f, 0.08f, 0.02f};
+    button.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
     shape(scene, "Back", button.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
     shape(scene, "Edge", button.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
     // A camera: body, lens, viewfinder.
@@ -387,7 +387,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
 
     // The sound switch beside it: its own picture shows whether the game is muted.
     GameObject& mute = child(scene, "MuteButton", *columns[1], {-0.15f, 0.0f, 0.0f});
-    mute.addComponent<engine::BoxCollider>().size = {0.08f, 0.08f, 0.02f};
+    mute.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
     shape(scene, "Back", mute.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
     shape(scene, "Edge", mute.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
     auto& icons = mute.addComponent<MuteIcons>();

@@ -80,13 +80,13 @@ TEST_F(Look, EverySquareIsATapTargetNamedByItsIdAndCarriesALabel) {
         const auto* box = land.gameObject().getComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr);
         // The card's top is the board's plane, where the pieces come to rest.
-        EXPECT_NEAR(box->center.y + box->size.y / 2, 0.0f, 1e-5f);
+        EXPECT_NEAR(box->center().y + box->size().y / 2, 0.0f, 1e-5f);
         engine::Transform* label = labels->transform().find("Label" + std::to_string(id));
         ASSERT_NE(label, nullptr);
         // The label lies on the square's own card.
         const glm::vec3 local = land.transform().inverseTransformPoint(label->position());
-        EXPECT_LT(glm::abs(local.x - box->center.x), box->size.x / 2);
-        EXPECT_LT(glm::abs(local.z - box->center.z), box->size.z / 2);
+        EXPECT_LT(glm::abs(local.x - box->center().x), box->size().x / 2);
+        EXPECT_LT(glm::abs(local.z - box->center().z), box->size().z / 2);
     }
     // A country's label shows its title in the language in force, and its price.
     engine::Transform* brazil = labels->transform().find("Label11");
@@ -199,8 +199,8 @@ TEST_F(Look, TheInterfaceKeepsToTheScreensEdgesWhateverItsShape) {
         engine::Screen::of(e).height = c.h;
         hb.runFrames(1);
         const float ratio = static_cast<float>(c.w) / static_cast<float>(c.h);
-        EXPECT_FLOAT_EQ(left->transform().localPosition.x, -ratio / 2) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(right->transform().localPosition.x, ratio / 2) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(left->transform().localPosition().x, -ratio / 2) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(right->transform().localPosition().x, ratio / 2) << c.w << "x" << c.h;
     }
 }
 

@@ -171,9 +171,9 @@ GameObject& Engine::cloneInto(const GameObject& original, Scene& scene, Transfor
     // Hidden while its components are added; the caller shows the finished copy.
     copy.activeSelf_ = false;
     const Transform& src = original.transform();
-    copy.transform().localPosition = src.localPosition;
-    copy.transform().localRotation = src.localRotation;
-    copy.transform().localScale = src.localScale;
+    copy.transform().setLocalPosition(src.localPosition());
+    copy.transform().setLocalRotation(src.localRotation());
+    copy.transform().setLocalScale(src.localScale());
     for (const auto& c : original.components_) {
         if (c->destroyed_) continue;
         if (!c->cloner_) {

@@ -111,6 +111,12 @@ public:
     void refreshSubtree(GameObject& root);
     void refreshComponent(Component& c);
 
+    // ---- Used by Transform ----
+    /// How many placement changes watched transforms have had (see Transform::watch): while
+    /// the count stays, nothing a keeper derived from them is out of date.
+    std::uint64_t watchedPlacementChanges() const { return watchedPlacementChanges_; }
+    void noteWatchedPlacementChange() { ++watchedPlacementChanges_; }
+
     /// This engine's own T (input state, audio, screen size, ...), made with T(Engine&) on first
     /// use and destroyed with the engine after its scenes, so components can use it to the end.
     template <class T>
@@ -164,6 +170,7 @@ private:
     std::shared_ptr<AsyncLoad> pendingAsync_;
     std::unique_ptr<Scene> asyncScene_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t watchedPlacementChanges_ = 0;
     std::vector<Component*> updateList_, fixedList_, guiList_, pendingStart_;
     bool updateListDirty_ = false;
     std::vector<Invocation> invokes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,36 @@ float wrapDegrees(float d) {
     return r;
 }
 }  // namespace
+
+namespace {
+// Bit for bit, so a NaN set again is no change and -0 and +0 differ as they do to the keepers.
+template <class V>
+bool sameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+void Transform::changed() {
+    if (watched_) owner_->engine().noteWatchedPlacementChange();
+}
+
+void Transform::setLocalPosition(const glm::vec3& p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    changed();
+}
+
+void Transform::setLocalRotation(const glm::quat& q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    changed();
+}
+
+void Transform::setLocalScale(const glm::vec3& s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    changed();
+}
 
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -54,6 +85,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     }
     parent_ = newParent;
+    changed();  // every descendant's world placement depends on the parent link
     Scene& newScene = newParent ? newParent->gameObject().scene() : oldScene;
     if (newParent) newParent->children_.push_back(this);
     else newScene.roots_.push_back(this);
@@ -76,8 +108,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        setLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
     obj.engine().refreshSubtree(obj);
 }
@@ -94,9 +126,9 @@ Transform* Transform::find(std::string_view name) const {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -106,20 +138,20 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 glm::quat Transform::euler(const glm::vec3& d) {
     const glm::quat qy = glm::angleAxis(d.y * kDeg, glm::vec3(0, 1, 0));
@@ -149,8 +181,8 @@ glm::vec3 Transform::toEuler(const glm::quat& q) {
 
 glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(euler(degrees)); }
-glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation = euler(degrees); }
+glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(euler(degrees)); }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -158,13 +190,13 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat q = euler(eulerDegrees);
-    if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
+    if (space == Space::Self) setLocalRotation(glm::normalize(localRotation_ * q));
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(const glm::vec3& axis, float angleDegrees, Space space) {
     const glm::quat q = glm::angleAxis(angleDegrees * kDeg, glm::normalize(axis));
-    if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
+    if (space == Space::Self) setLocalRotation(glm::normalize(localRotation_ * q));
     else setRotation(q * rotation());
 }
 

@@ -21,9 +21,18 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& q);
+    void setLocalScale(const glm::vec3& s);
+
+    /// Marks this transform as one whose placement something derived and keeps (the physics
+    /// world does, for its colliders and bodies and their ancestors). From then on every change
+    /// of its placement or parent counts in its engine's Engine::watchedPlacementChanges(), so
+    /// the keeper can tell in one comparison whether anything it keeps may be out of date.
+    void watch() const { watched_ = true; }
 
     /// The parent's transform, or null for a root object.
     Transform* parent() const { return parent_; }
@@ -83,9 +92,15 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    void changed();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable bool watched_ = false;  // not part of the placement: a note for whoever keeps copies
 };
 
 }  // namespace engine

@@ -6,10 +6,24 @@
 
 namespace engine {
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
 
 Collider::~Collider() {
     if (world_) world_->removeCollider(*this);
+}
+
+void Collider::setTrigger(bool on) {
+    isTrigger_ = on;
+    settingsChanged();
+}
+
+void Collider::setCenter(const glm::vec3& c) {
+    center_ = c;
+    settingsChanged();
+}
+
+void Collider::settingsChanged() {
+    if (world_) world_->colliderSettingsChanged(*this);
 }
 
 const std::string& Collider::tag() const { return gameObject().tag; }

@@ -2,8 +2,8 @@
 // Colliders give an object a shape for contacts and ray casts. A collider on an object with a
 // Rigidbody on itself or an ancestor belongs to the nearest such body and moves with it (solid
 // ones shape the body; triggers ride along); otherwise it is static. The object's world scale
-// (lossyScale) scales the shape. Fields may be changed at any time: the world picks the changes
-// up before the next step or ray cast.
+// (lossyScale) scales the shape. The settings may be changed at any time: the world picks the
+// changes up before the next step or ray cast.
 //
 // A trigger pushes nothing: it reports overlaps with solid colliders to the components of both
 // objects, each getting the other collider: onTriggerEnter on the first step of an overlap,
@@ -39,9 +39,11 @@ public:
     Collider(const Collider& other);
     ~Collider() override;
 
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool on);
     /// Centre of the shape in the object's own coordinates.
-    glm::vec3 center{0.0f};
+    const glm::vec3& center() const { return center_; }
+    void setCenter(const glm::vec3& c);
 
     virtual Shape shape() const = 0;
     /// The tag of the collider's object (as in "Dice Table").
@@ -52,8 +54,14 @@ public:
     void onEnable() final;
     void onDisable() final;
 
+protected:
+    /// Tells the world the trigger flag, centre or shape changed.
+    void settingsChanged();
+
 private:
     friend class PhysicsWorld;
+    bool isTrigger_ = false;
+    glm::vec3 center_{0.0f};
     PhysicsWorld* world_ = nullptr;
     detail::ColliderRecord* record_ = nullptr;
 };
@@ -61,15 +69,29 @@ private:
 /// An oriented box, size 1 x 1 x 1 unless set.
 class BoxCollider : public Collider {
 public:
-    glm::vec3 size{1.0f};
-    Shape shape() const override { return {Shape::Kind::Box, size, 0.0f}; }
+    const glm::vec3& size() const { return size_; }
+    void setSize(const glm::vec3& size) {
+        size_ = size;
+        settingsChanged();
+    }
+    Shape shape() const override { return {Shape::Kind::Box, size_, 0.0f}; }
+
+private:
+    glm::vec3 size_{1.0f};
 };
 
 /// A sphere, radius 0.5 unless set; a non-uniform scale uses its largest axis.
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
-    Shape shape() const override { return {Shape::Kind::Sphere, glm::vec3(0.0f), radius}; }
+    float radius() const { return radius_; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        settingsChanged();
+    }
+    Shape shape() const override { return {Shape::Kind::Sphere, glm::vec3(0.0f), radius_}; }
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace engine

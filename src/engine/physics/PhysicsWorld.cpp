@@ -260,6 +260,13 @@ struct PhysicsWorld::Impl {
     std::vector<ManifoldNote> notes, nextNotes;
     std::vector<Found> found, nextFound;
     bool notesValid = false;
+    // prepare() compares every collider and body with its transforms. It needs to only when a
+    // record came, went or was changed (stale), or a watched transform moved since it last
+    // looked (the engine counts those moves); most steps of a game at rest have neither.
+    bool stale = true;
+    std::uint64_t seenPlacements = 0;
+    // Some body has forces, torques or a spin cap waiting for applyPending().
+    bool inputsPending = true;
 
     explicit Impl(Engine& e) : engine(&e) {
         // Bullet keeps this setting in one global; every world sets the same value, once.
@@ -304,7 +311,8 @@ struct PhysicsWorld::Impl {
         c.bodyLevel = c.chain.size();
         for (size_t i = 0; i < c.chain.size(); ++i) {
             const Transform* t = c.chain[i];
-            c.locals.push_back({t->localPosition, t->localScale, t->localRotation});
+            t->watch();
+            c.locals.push_back({t->localPosition(), t->localScale(), t->localRotation()});
             if (c.body && !c.standalone() && t == &c.body->comp->transform()) c.bodyLevel = std::min(c.bodyLevel, i);
         }
     }
@@ -320,8 +328,8 @@ struct PhysicsWorld::Impl {
             if (t != c.chain[i]) return ChainState::Changed;
             if (moved) continue;
             const ColliderRecord::Local& l = c.locals[i];
-            if (!same(t->localScale, l.scale) ||
-                (i < c.bodyLevel && (!same(t->localPosition, l.position) || !same(t->localRotation, l.rotation))))
+            if (!same(t->localScale(), l.scale) ||
+                (i < c.bodyLevel && (!same(t->localPosition(), l.position) || !same(t->localRotation(), l.rotation))))
                 moved = true;
         }
         if (t) return ChainState::Changed;
@@ -332,8 +340,9 @@ struct PhysicsWorld::Impl {
         b.chain.clear();
         b.locals.clear();
         for (const Transform* t = &b.comp->transform(); t; t = t->parent()) {
+            t->watch();
             b.chain.push_back(t);
-            b.locals.push_back({t->localPosition, t->localScale, t->localRotation});
+            b.locals.push_back({t->localPosition(), t->localScale(), t->localRotation()});
         }
     }
 
@@ -342,8 +351,8 @@ struct PhysicsWorld::Impl {
         const Transform* t = &b.comp->transform();
         for (size_t i = 0; i < b.chain.size(); ++i, t = t->parent()) {
             const ColliderRecord::Local& l = b.locals[i];
-            if (t != b.chain[i] || !same(t->localPosition, l.position) || !same(t->localRotation, l.rotation) ||
-                !same(t->localScale, l.scale))
+            if (t != b.chain[i] || !same(t->localPosition(), l.position) || !same(t->localRotation(), l.rotation) ||
+                !same(t->localScale(), l.scale))
                 return false;
         }
         return t == nullptr;
@@ -394,9 +403,9 @@ struct PhysicsWorld::Impl {
     // Reads the collider's settings and places, as the next build will use them.
     void readSettings(ColliderRecord& c) {
         const Collider& comp = *c.comp;
-        c.trigger = comp.isTrigger;
+        c.trigger = comp.isTrigger();
         c.shape = comp.shape();
-        c.center = comp.center;
+        c.center = comp.center();
         if (!finite(c.center)) warnOnce(c, "center is not a finite point; using the object's origin");
         c.scale = shapeScale(comp.transform());
     }
@@ -417,7 +426,7 @@ struct PhysicsWorld::Impl {
         q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         for (; t && t != top; t = t->parent()) {
             m = t->localMatrix() * m;
-            q = t->localRotation * q;
+            q = t->localRotation() * q;
         }
         m = glm::scale(glm::mat4(1.0f), top->lossyScale()) * m;
         p = glm::vec3(m * glm::vec4(c.usedCenter(), 1.0f));
@@ -426,7 +435,7 @@ struct PhysicsWorld::Impl {
 
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
-        changed = true;
+        changed = stale = true;
         notesValid = false;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
@@ -462,7 +471,7 @@ struct PhysicsWorld::Impl {
     }
 
     void detach(ColliderRecord& c) {
-        changed = true;
+        changed = stale = true;
         notesValid = false;
         if (c.object) {
             wakeTouching(c.object.get());
@@ -537,7 +546,7 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         if (!b.dirty) return;
         b.dirty = false;
-        changed = true;
+        changed = stale = true;
         notesValid = false;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
@@ -604,12 +613,13 @@ struct PhysicsWorld::Impl {
     // Picks up what code changed since the last step: colliders moved, resized, re-parented or
     // switched to or from trigger; bodies teleported or re-configured.
     void prepare() {
+        if (!stale && engine->watchedPlacementChanges() == seenPlacements) return;
         for (auto& cp : colliders) {
             ColliderRecord& c = *cp;
             const Collider& comp = *c.comp;
             const ChainState chain = chainState(c);
-            if (chain == ChainState::Changed || comp.isTrigger != c.trigger || !same(comp.shape(), c.shape) ||
-                !same(comp.center, c.center)) {
+            if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
+                !same(comp.center(), c.center)) {
                 reattach(c);
                 continue;
             }
@@ -670,6 +680,8 @@ struct PhysicsWorld::Impl {
             }
             boundsStale = true;  // awake now, so the step or the next ray cast updates it
         }
+        stale = false;
+        seenPlacements = engine->watchedPlacementChanges();
     }
 
     static void clampSpin(btRigidBody& body, float maxSpin) {
@@ -679,6 +691,8 @@ struct PhysicsWorld::Impl {
     }
 
     void applyPending(float dt) {
+        if (!inputsPending) return;
+        inputsPending = false;
         for (auto& bp : bodies) {
             BodyRecord& b = *bp;
             Rigidbody& rb = *b.comp;
@@ -974,6 +988,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     rb.world_ = this;
     rb.record_ = &b;
     w.bodies.push_back(std::move(rec));
+    w.inputsPending = true;  // what was pushed while outside the world
     w.rebuild(b);
     b.body->setLinearVelocity(bt(rb.velocity_));
     b.body->setAngularVelocity(bt(rb.angularVelocity_));
@@ -1013,6 +1028,14 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
     rb.record_->dirty = true;
     impl_->rebuild(*rb.record_);
     rb.record_->body->activate(true);
+}
+
+void PhysicsWorld::bodyInputChanged(Rigidbody& rb) {
+    if (rb.world_ == this) impl_->inputsPending = true;
+}
+
+void PhysicsWorld::colliderSettingsChanged(Collider& c) {
+    if (c.world_ == this) impl_->stale = true;
 }
 
 void PhysicsWorld::addCollider(Collider& c) {

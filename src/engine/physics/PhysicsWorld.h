@@ -68,7 +68,11 @@ public:
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
     void bodySettingsChanged(Rigidbody& body);
+    /// Forces, torques or a lower spin cap wait for the next step.
+    void bodyInputChanged(Rigidbody& body);
     void addCollider(Collider& collider);
+    /// A collider's trigger flag, centre or shape changed.
+    void colliderSettingsChanged(Collider& collider);
     void removeCollider(Collider& collider);
     glm::vec3 velocity(const Rigidbody& body) const;
     void setVelocity(Rigidbody& body, const glm::vec3& v);

@@ -81,6 +81,7 @@ void Rigidbody::setMaxAngularVelocity(float radiansPerSecond) {
         return;
     }
     maxAngularVelocity_ = radiansPerSecond;
+    if (world_) world_->bodyInputChanged(*this);  // the next step holds the spin to it
 }
 
 glm::vec3 Rigidbody::velocity() const { return world_ ? world_->velocity(*this) : velocity_; }
@@ -107,6 +108,7 @@ void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
         case ForceMode::Impulse: setVelocity(velocity() + force / mass_); break;
         case ForceMode::VelocityChange: setVelocity(velocity() + force); break;
     }
+    if (world_) world_->bodyInputChanged(*this);
     wakeUp();
 }
 
@@ -126,6 +128,7 @@ void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
             break;
         case ForceMode::VelocityChange: setAngularVelocity(angularVelocity() + torque); break;
     }
+    if (world_) world_->bodyInputChanged(*this);
     wakeUp();
 }
 

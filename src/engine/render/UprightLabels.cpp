@@ -71,7 +71,7 @@ void UprightLabels::turnFor(const Camera& camera) {
         const glm::vec3 flatUp{up.x, 0.0f, up.z};
         if (glm::dot(flatUp, flatUp) < 1e-10f) continue;
         const int q = bestQuarter({textUp.x, 0.0f, textUp.z}, flatUp);
-        label->localRotation = Transform::euler({0.0f, 90.0f * static_cast<float>(q), 0.0f}) * tiltRotation;
+        label->setLocalRotation(Transform::euler({0.0f, 90.0f * static_cast<float>(q), 0.0f}) * tiltRotation);
     }
 }
 

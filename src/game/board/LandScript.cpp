@@ -55,8 +55,8 @@ engine::GameObject* placePiece(LandScript& land, const engine::GameObject* piece
     if (!piece) return nullptr;  // a board without models (a test table) shows nothing
     engine::GameObject& copy = land.engine().instantiate(*piece, &land.transform());
     copy.name = std::to_string(land.id);
-    copy.transform().localPosition = localPosition;
-    copy.transform().localScale = localScale;
+    copy.transform().setLocalPosition(localPosition);
+    copy.transform().setLocalScale(localScale);
     copy.transform().setRotation(land.transform().rotation());
     if (auto* body = copy.getComponent<engine::Rigidbody>()) body->setVelocity(kDropVelocity);
     copy.setActive(true);

@@ -11,7 +11,7 @@ CardIconScript::CardIconScript() {
 
 void CardIconScript::rememberStartScale() {
     if (startScale == glm::vec3(0.0f)) {
-        startScale = transform().localScale;
+        startScale = transform().localScale();
         startX = startScale.x;
     }
 }
@@ -20,29 +20,29 @@ void CardIconScript::start() { rememberStartScale(); }
 
 engine::Routine CardIconScript::show() {
     rememberStartScale();
-    transform().localScale = startScale * 8.5f;
+    transform().setLocalScale(startScale * 8.5f);
     bool moved = false;
     if (meshRenderer && !meshRenderer->enabled()) {
         meshRenderer->setEnabled(true);
-        transform().localPosition.z -= 1;
+        transform().setLocalPosition(transform().localPosition() - glm::vec3(0, 0, 1));
         moved = true;
     }
-    while (transform().localScale.x > startX) {
-        transform().localScale *= 0.94f;
+    while (transform().localScale().x > startX) {
+        transform().setLocalScale(transform().localScale() * 0.94f);
         co_await engine::WaitForSeconds{0.01f};
     }
-    if (moved) transform().localPosition.z += 1;
-    transform().localScale = startScale;
+    if (moved) transform().setLocalPosition(transform().localPosition() + glm::vec3(0, 0, 1));
+    transform().setLocalScale(startScale);
 }
 
 engine::Routine CardIconScript::hide() {
     rememberStartScale();
-    while (transform().localScale.x > 0.01f) {
-        transform().localScale *= 0.96f;
+    while (transform().localScale().x > 0.01f) {
+        transform().setLocalScale(transform().localScale() * 0.96f);
         co_await engine::WaitForSeconds{0.015f};
     }
     if (meshRenderer) meshRenderer->setEnabled(false);
-    transform().localScale = startScale;
+    transform().setLocalScale(startScale);
 }
 
 }  // namespace tycoon

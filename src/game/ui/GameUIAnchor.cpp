@@ -12,9 +12,10 @@ void GameUIAnchor::measure() {
 }
 
 void GameUIAnchor::place() {
-    glm::vec3& p = transform().localPosition;
+    glm::vec3 p = transform().localPosition();
     if (left) p.x = -ratio * 0.5f;
     else if (right) p.x = ratio * 0.5f;
+    transform().setLocalPosition(p);
 }
 
 void GameUIAnchor::start() {

@@ -68,8 +68,8 @@ void collect(engine::Transform& t, std::vector<engine::GameObject*>& out) {
 engine::GameObject& placeCopy(const engine::GameObject& original, engine::GameObject& parent, const glm::vec3& position,
                               const glm::vec3& scale) {
     engine::GameObject& copy = engine::Engine::current().instantiate(original, &parent.transform());
-    copy.transform().localPosition = position;
-    copy.transform().localScale = scale;
+    copy.transform().setLocalPosition(position);
+    copy.transform().setLocalScale(scale);
     return copy;
 }
 

@@ -69,7 +69,7 @@ TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
     const struct {
         const char* what;
         std::function<void()> change;
-    } changes[] = {{"camera moved", [&] { cam.transform().localPosition.x += 1; }},
+    } changes[] = {{"camera moved", [&] { cam.transform().translate({1, 0, 0}, engine::Space::World); }},
                    {"background", [&] { cam.backgroundColor = {0, 0, 1, 1}; }},
                    {"camera switched off", [&] { cam.setEnabled(false); }}};
     for (const auto& c : changes) {

@@ -144,13 +144,13 @@ TEST(EngineObjects, InstantiateCopiesTheTreeWithComponentsAndAwakesTheWholeCopy)
     EXPECT_EQ(tmpl.getComponent<Die>()->childrenSeenAtAwake, -1);  // templates never run
 
     GameObject& holder = e.createObject("holder");
-    holder.transform().localPosition = {10, 0, 0};
+    holder.transform().setLocalPosition({10, 0, 0});
     GameObject& copy = e.instantiate(tmpl, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0), &holder.transform());
     EXPECT_EQ(copy.name, "Die");
     EXPECT_EQ(copy.tag, "Dice");
     EXPECT_EQ(copy.transform().parent(), &holder.transform());
     EXPECT_NEAR(copy.transform().position().x, 1.0f, 1e-5);
-    EXPECT_NEAR(copy.transform().localPosition.x, -9.0f, 1e-5);
+    EXPECT_NEAR(copy.transform().localPosition().x, -9.0f, 1e-5);
     ASSERT_NE(copy.getComponent<Die>(), nullptr);
     EXPECT_EQ(copy.getComponent<Die>()->value, 6);
     EXPECT_EQ(copy.getComponent<Die>()->childrenSeenAtAwake, 6);
@@ -162,10 +162,10 @@ TEST(EngineObjects, InstantiateCopiesTheTreeWithComponentsAndAwakesTheWholeCopy)
 TEST(EngineObjects, ReparentingKeepsWorldPlacement) {
     Engine e;
     GameObject& a = e.createObject("a");
-    a.transform().localPosition = {5, 0, 0};
+    a.transform().setLocalPosition({5, 0, 0});
     a.transform().setLocalEulerAngles({0, 90, 0});
     GameObject& b = e.createObject("b");
-    b.transform().localPosition = {1, 2, 3};
+    b.transform().setLocalPosition({1, 2, 3});
     b.transform().setParent(&a.transform());
     const glm::vec3 p = b.transform().position();
     EXPECT_NEAR(p.x, 1, 1e-5);

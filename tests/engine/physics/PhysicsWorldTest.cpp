@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,8 @@ struct Sandbox {
         g.transform().setPosition(pos);
         if (body) g.addComponent<Rigidbody>();
         auto& c = g.addComponent<BoxCollider>();
-        c.size = size;
-        c.isTrigger = trigger;
+        c.setSize(size);
+        c.setTrigger(trigger);
         return g;
     }
 
@@ -99,10 +100,10 @@ struct Sandbox {
         const glm::vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (const glm::vec3& a : axes) {
             GameObject& f = e.createObject(name + "-face", &d.transform());
-            f.transform().localPosition = 0.5f * a;
+            f.transform().setLocalPosition(0.5f * a);
             auto& c = f.addComponent<BoxCollider>();
-            c.isTrigger = true;
-            c.size = glm::vec3(0.8f) - 0.7f * glm::abs(a);
+            c.setTrigger(true);
+            c.setSize(glm::vec3(0.8f) - 0.7f * glm::abs(a));
             f.addComponent<Face>().axis = a;
         }
         return d;
@@ -451,7 +452,7 @@ TEST_F(PhysicsRaycast, LayersTriggersSpheresAndBodyParts) {
     wall.layer = 5;
     GameObject& ball = e.createObject("ball");
     ball.transform().setPosition({0, 0, 9});
-    ball.addComponent<SphereCollider>().radius = 1;
+    ball.addComponent<SphereCollider>().setRadius(1);
     auto& w = e.physics();
     EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1})->object, &button);  // triggers count by default
     EXPECT_EQ(w.raycast({0, 0, 0}, {0, 0, 1}, INFINITY, engine::kAllLayers, false)->object, &wall);
@@ -462,7 +463,7 @@ TEST_F(PhysicsRaycast, LayersTriggersSpheresAndBodyParts) {
     GameObject& cart = box("cart", {10, 0, 0}, {1, 1, 1}, true);
     cart.getComponent<Rigidbody>()->setUseGravity(false);
     GameObject& arm = e.createObject("arm", &cart.transform());
-    arm.transform().localPosition = {0, 3, 0};
+    arm.transform().setLocalPosition({0, 3, 0});
     arm.addComponent<BoxCollider>();
     auto hit = w.raycast({10, 3, -5}, {0, 0, 1});
     ASSERT_TRUE(hit);
@@ -506,10 +507,10 @@ TEST_F(PhysicsLifecycle, TemplateCopiesAreIndependentBodies) {
     tpl.addComponent<BoxCollider>();  // before the body: it still becomes the body's part
     tpl.addComponent<Rigidbody>();
     GameObject& face = e.createObject("face", &tpl.transform());
-    face.transform().localPosition = {0, -0.5f, 0};
+    face.transform().setLocalPosition({0, -0.5f, 0});
     auto& fc = face.addComponent<BoxCollider>();
-    fc.isTrigger = true;
-    fc.size = {0.8f, 0.1f, 0.8f};
+    fc.setTrigger(true);
+    fc.setSize({0.8f, 0.1f, 0.8f});
     face.addComponent<Face>();
     EXPECT_EQ(e.physics().colliderCount(), 1);  // a template takes no part
 
@@ -548,17 +549,17 @@ TEST_F(PhysicsLifecycle, ChangedFieldsAndParentsArePickedUp) {
     GameObject& lid = box("lid", {0, 0, 5}, {2, 2, 2});
     auto& c = *lid.getComponent<BoxCollider>();
     auto& w = e.physics();
-    c.size = {2, 2, 4};
+    c.setSize({2, 2, 4});
     EXPECT_NEAR(w.raycast({0, 0, 0}, {0, 0, 1})->distance, 3.0f, 1e-4f);
-    c.center = {0, 0, 1};
+    c.setCenter({0, 0, 1});
     EXPECT_NEAR(w.raycast({0, 0, 0}, {0, 0, 1})->distance, 4.0f, 1e-4f);
-    lid.transform().localScale = {1, 1, 0.5f};
+    lid.transform().setLocalScale({1, 1, 0.5f});
     EXPECT_NEAR(w.raycast({0, 0, 0}, {0, 0, 1})->distance, 4.5f, 1e-4f);
-    c.isTrigger = true;
+    c.setTrigger(true);
     EXPECT_FALSE(w.raycast({0, 0, 0}, {0, 0, 1}, INFINITY, engine::kAllLayers, false));
 
     // Put under a falling body, it becomes one of its parts and falls with it.
-    c.isTrigger = false;
+    c.setTrigger(false);
     GameObject& crate = box("crate", {0, 10, 0}, {1, 1, 1}, true);
     lid.transform().setParent(&crate.transform());
     EXPECT_EQ(c.attachedRigidbody(), crate.getComponent<Rigidbody>());
@@ -567,4 +568,74 @@ TEST_F(PhysicsLifecycle, ChangedFieldsAndParentsArePickedUp) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, &lid);
     EXPECT_LT(lid.transform().position().y, -1.0f);
+}
+
+// A world at rest skips its steps and its placement checks; every kind of change code can make
+// to it must still be seen by the next ray cast or step.
+TEST(PhysicsAtRest, EveryChangeIsSeenAfterQuietSteps) {
+    struct Case {
+        const char* what;
+        std::function<void(Sandbox&, GameObject& holder, GameObject& arm)> change;
+        float distance;  // along the ray from the origin; below 0: no hit
+    };
+    const auto collider = [](GameObject& arm) -> BoxCollider& { return *arm.getComponent<BoxCollider>(); };
+    const Case cases[] = {
+        {"nothing", [](Sandbox&, GameObject&, GameObject&) {}, 4.5f},
+        {"ancestor moved", [](Sandbox&, GameObject& h, GameObject&) { h.transform().setLocalPosition({0, 0, 1}); }, 5.5f},
+        {"ancestor scaled", [](Sandbox&, GameObject& h, GameObject&) { h.transform().setLocalScale({1, 1, 2}); }, 9.0f},
+        {"ancestor turned", [](Sandbox&, GameObject& h, GameObject&) { h.transform().rotate({0, 180, 0}); }, -1.0f},
+        {"re-parented",
+         [](Sandbox& s, GameObject&, GameObject& a) {
+             GameObject& other = s.e.createObject("other");
+             other.transform().setPosition({0, 0, 2});
+             a.transform().setParent(&other.transform(), false);
+         },
+         6.5f},
+        {"resized", [&](Sandbox&, GameObject&, GameObject& a) { collider(a).setSize({1, 1, 3}); }, 3.5f},
+        {"centre moved", [&](Sandbox&, GameObject&, GameObject& a) { collider(a).setCenter({0, 0, 1}); }, 5.5f},
+        {"made a trigger", [&](Sandbox&, GameObject&, GameObject& a) { collider(a).setTrigger(true); }, -1.0f},
+    };
+    for (const Case& k : cases) {
+        Sandbox s;
+        s.table();
+        GameObject& crate = s.box("crate", {3, 0.5f, 0}, {1, 1, 1}, true);
+        GameObject& holder = s.e.createObject("holder");
+        GameObject& arm = s.e.createObject("arm", &holder.transform());
+        arm.transform().setLocalPosition({0, 0, 5});
+        arm.addComponent<BoxCollider>();
+        s.hb.runFor(3.0);
+        ASSERT_TRUE(crate.getComponent<Rigidbody>()->isSleeping()) << k.what;
+        k.change(s, holder, arm);
+        s.hb.runFrames(2);
+        const auto hit = s.e.physics().raycast({0, 0, 0}, {0, 0, 1}, INFINITY, engine::kAllLayers, false);
+        if (k.distance < 0) {
+            EXPECT_FALSE(hit) << k.what;
+        } else {
+            ASSERT_TRUE(hit) << k.what;
+            EXPECT_EQ(hit->object, &arm) << k.what;
+            EXPECT_NEAR(hit->distance, k.distance, 1e-4f) << k.what;
+        }
+    }
+}
+
+TEST(PhysicsAtRest, SleepingBodiesAnswerForcesAndTheirSupportMoving) {
+    Sandbox s;
+    GameObject& stand = s.e.createObject("stand");
+    GameObject& top = s.box("top", {0, -0.5f, 0}, {20, 1, 20});
+    top.transform().setParent(&stand.transform());
+    GameObject& crate = s.box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    auto& body = *crate.getComponent<Rigidbody>();
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
+
+    body.addForce({0, 0, 100});  // for one step: 2 units/s
+    s.hb.runFor(0.1);
+    EXPECT_GT(crate.transform().position().z, 0.1f);
+
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
+    const float y = crate.transform().position().y;
+    stand.transform().setLocalPosition({0, 0, 50});  // the support goes, by its parent
+    s.hb.runFor(0.5);
+    EXPECT_LT(crate.transform().position().y, y - 0.5f);
 }

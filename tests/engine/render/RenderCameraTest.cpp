@@ -37,15 +37,15 @@ TEST(RenderCamera, RayThroughTheDrawnPixelsOfAnObjectHitsIt) {
     auto target = testsupport::makeTarget(320, 180);
     ASSERT_TRUE(target);
     auto& cam = e.createObject("Cam").addComponent<Camera>();
-    cam.transform().localPosition = {1, 2, -6};
+    cam.transform().setLocalPosition({1, 2, -6});
     cam.transform().setEulerAngles({15, -8, 0});
     cam.backgroundColor = {0, 0, 0, 1};
     auto& box = e.createObject("Box");
-    box.transform().localPosition = {-0.8f, 0.6f, 1.5f};
-    box.transform().localScale = {1.2f, 0.8f, 1.0f};
+    box.transform().setLocalPosition({-0.8f, 0.6f, 1.5f});
+    box.transform().setLocalScale({1.2f, 0.8f, 1.0f});
     box.addComponent<MeshRenderer>(Mesh::cube(), Material::create({1, 1, 1, 1}, false));
-    const glm::vec3 lo = box.transform().localPosition - box.transform().localScale * 0.5f;
-    const glm::vec3 hi = box.transform().localPosition + box.transform().localScale * 0.5f;
+    const glm::vec3 lo = box.transform().localPosition() - box.transform().localScale() * 0.5f;
+    const glm::vec3 hi = box.transform().localPosition() + box.transform().localScale() * 0.5f;
 
     const Image img = target->renderFrame(e);
     int inside = 0, outside = 0, checked = 0;
@@ -84,7 +84,7 @@ TEST_P(RenderCameraCases, ScreenAndWorldPointsRoundTrip) {
     cam.orthographic = c.orthographic;
     cam.orthographicSize = 3;
     cam.rect = c.viewport;
-    cam.transform().localPosition = {2, 5, -7};
+    cam.transform().setLocalPosition({2, 5, -7});
     cam.transform().setEulerAngles({30, 20, 5});
     for (glm::vec3 sp : {glm::vec3(100, 80, 4), glm::vec3(640, 360, 10), glm::vec3(1200, 700, 25)}) {
         const glm::vec3 world = cam.screenToWorldPoint(sp);

@@ -66,7 +66,7 @@ TEST(RenderLook, ALabelTakesTheQuarterTurnNearestTheScreensUp) {
 
     Engine e(1);
     auto& cam = e.createObject("Camera").addComponent<Camera>();
-    cam.transform().localPosition = {0, 10, 0};
+    cam.transform().setLocalPosition({0, 10, 0});
     cam.transform().setEulerAngles({90, 90, 0});  // looking down, +x up the screen
     GameObject& labels = e.createObject("Labels");
     auto& upright = labels.addComponent<UprightLabels>();
@@ -85,7 +85,7 @@ TEST(RenderLook, AShadowFollowsItsCasterFlatAndFadesWithHeight) {
     Engine e(1);
     GameObject& die = e.createObject("Die");
     BlobShadow& shadow = BlobShadow::attach(die, 0.5f, 0.6f, 0.1f);
-    die.transform().localPosition = {3, 0.1f, -2};
+    die.transform().setLocalPosition({3, 0.1f, -2});
     die.transform().setEulerAngles({30, 40, 50});
     e.frame(1.0f / 30);
     const Transform& t = shadow.transform();
@@ -95,12 +95,12 @@ TEST(RenderLook, AShadowFollowsItsCasterFlatAndFadesWithHeight) {
     EXPECT_NEAR(t.up().y, 1.0f, 1e-5f);
     const float resting = shadow.gameObject().getComponent<MeshRenderer>()->material().color.a;
     EXPECT_NEAR(resting, 0.6f, 1e-5f);
-    die.transform().localPosition.y = 1.6f;
+    die.transform().setLocalPosition({3, 1.6f, -2});
     e.frame(1.0f / 30);
     const float raised = shadow.gameObject().getComponent<MeshRenderer>()->material().color.a;
     EXPECT_LT(raised, resting * 0.6f);
     EXPECT_GT(raised, 0.0f);
-    die.transform().localPosition.y = 10.0f;
+    die.transform().setLocalPosition({3, 10.0f, -2});
     e.frame(1.0f / 30);
     EXPECT_EQ(shadow.gameObject().getComponent<MeshRenderer>()->material().color.a, 0.0f);
 }
@@ -124,7 +124,7 @@ TEST(RenderLook, AFrameDrawnStraightIntoItsTargetLooksTheSame) {
     auto target = testsupport::makeTarget(200, 120);
     ASSERT_TRUE(target);
     auto& cam = e.createObject("Camera").addComponent<Camera>();
-    cam.transform().localPosition = {0, 1.5f, -4};
+    cam.transform().setLocalPosition({0, 1.5f, -4});
     cam.transform().setEulerAngles({15, 0, 0});
     e.createObject("Sun").addComponent<Light>().transform().setEulerAngles({50, -30, 0});
     auto& box = e.createObject("Box").addComponent<MeshRenderer>(Mesh::roundedBox({1, 1, 1}, 0.2f), Material::create({0.9f, 0.5f, 0.1f, 1}));
@@ -133,7 +133,7 @@ TEST(RenderLook, AFrameDrawnStraightIntoItsTargetLooksTheSame) {
     label.text = "Board";
     label.shadow = true;
     label.characterSize = 0.6f;
-    label.transform().localPosition = {0, -0.9f, -0.6f};
+    label.transform().setLocalPosition({0, -0.9f, -0.6f});
     const Image first = target->renderFrame(e);
     const Image second = target->renderFrame(e);
     const testsupport::ImageDiff d = testsupport::compareImages(first, second, 0);

@@ -26,14 +26,14 @@ constexpr int kUiLayer = 5;
 
 Camera& addCamera(Engine& e, glm::vec3 at, glm::vec4 background = {0, 0, 1, 1}) {
     auto& cam = e.createObject("MainCamera").addComponent<Camera>();
-    cam.transform().localPosition = at;
+    cam.transform().setLocalPosition(at);
     cam.backgroundColor = background;
     return cam;
 }
 
 MeshRenderer& addMesh(Engine& e, std::shared_ptr<const Mesh> mesh, glm::vec4 color, glm::vec3 at, bool lit = false) {
     auto& obj = e.createObject("Mesh");
-    obj.transform().localPosition = at;
+    obj.transform().setLocalPosition(at);
     return obj.addComponent<MeshRenderer>(std::move(mesh), Material::create(color, lit));
 }
 
@@ -52,7 +52,7 @@ TEST(RenderScene, LitCubeAndTextMatchTheirReference) {
     label.text = "Tycoon Магнат";
     label.characterSize = 0.45f;
     label.color = {1, 1, 0.85f, 1};
-    label.transform().localPosition = {0, -0.75f, -1};
+    label.transform().setLocalPosition({0, -0.75f, -1});
     label.transform().setEulerAngles({15, 0, 0});
 
     const Image img = target->renderFrame(e);
@@ -82,13 +82,13 @@ TEST(RenderScene, InterfaceCameraDrawsOverBoardCameraAndEachKeepsToItsLayers) {
     ui.clearFlags = CameraClearFlags::Depth;
     ui.cullingMask = 1u << kUiLayer;
     ui.depth = 1;
-    ui.transform().localPosition = {0, 0, -10};
+    ui.transform().setLocalPosition({0, 0, -10});
 
     // A red cube filling the board camera's middle, and a green interface square on the left,
     // farther from its camera than the cube is from the board camera.
-    addMesh(e, Mesh::cube(), {1, 0, 0, 1}, {0, 0, -2}).transform().localScale = {4, 1, 1};
+    addMesh(e, Mesh::cube(), {1, 0, 0, 1}, {0, 0, -2}).transform().setLocalScale({4, 1, 1});
     MeshRenderer& button = addMesh(e, Mesh::quad(), {0, 1, 0, 1}, {-0.5f, 0, 0});
-    button.transform().localScale = {0.4f, 0.4f, 1};
+    button.transform().setLocalScale({0.4f, 0.4f, 1});
     button.gameObject().layer = kUiLayer;
 
     Image img = target->renderFrame(e);
@@ -212,13 +212,13 @@ TEST(RenderScene, TexturesAndSpritesShowThePictureUprightAtTheirPivot) {
     cam.orthographic = true;
     cam.orthographicSize = 1;  // two units high
     auto& quad = e.createObject("Picture");
-    quad.transform().localPosition = {-1, 0, 0};
-    quad.transform().localScale = {1.6f, 1.6f, 1};
+    quad.transform().setLocalPosition({-1, 0, 0});
+    quad.transform().setLocalScale({1.6f, 1.6f, 1});
     quad.addComponent<MeshRenderer>(Mesh::quad(), Material::create(quadrants(), false));
     auto sprite = Sprite::create("q", quadrants(), Rect{0, 0, 2, 2}, {0, 0}, 2.0f);  // 1x1 unit, pivot bottom-left
     auto& sr = e.createObject("Sprite").addComponent<SpriteRenderer>();
     sr.sprite = sprite.get();
-    sr.transform().localPosition = {0.5f, -0.5f, 0};
+    sr.transform().setLocalPosition({0.5f, -0.5f, 0});
 
     const Image img = target->renderFrame(e);
     // The quad spans x -1.8..-0.2 and y -0.8..0.8; 90 pixels per unit around (160, 90).

@@ -48,7 +48,7 @@ struct BoardFixture : ::testing::Test {
         lands = &boardObject->addComponent<tycoon::LandsController>();
         for (int id = 0; id < 40; ++id) {
             engine::GameObject& square = e.createObject(std::to_string(id), &boardObject->transform());
-            square.transform().localPosition = {static_cast<float>(id), 0.0f, 0.0f};
+            square.transform().setLocalPosition({static_cast<float>(id), 0.0f, 0.0f});
             square.transform().setEulerAngles({0.0f, 90.0f, 0.0f});
             tycoon::applySquare(data.squares[static_cast<size_t>(id)], square.addComponent<tycoon::LandScript>());
         }

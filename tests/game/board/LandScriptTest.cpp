@@ -72,8 +72,8 @@ TEST_F(LandScriptTest, BuyDropsTheSeatsMarkShowsTheCardAndSavesTheOwner) {
     EXPECT_EQ(mark.transform().parent(), &l.transform());
     EXPECT_FALSE(mark.isTemplate());
     EXPECT_TRUE(mark.activeInHierarchy());
-    expectNear(mark.transform().localPosition, {0.0f, 60.0f, 0.02f});
-    expectNear(mark.transform().localScale, {0.06f, 1.0f, 0.04f});
+    expectNear(mark.transform().localPosition(), {0.0f, 60.0f, 0.02f});
+    expectNear(mark.transform().localScale(), {0.06f, 1.0f, 0.04f});
     expectSameRotation(mark.transform().rotation(), l.transform().rotation());
     expectNear(mark.getComponent<engine::Rigidbody>()->velocity(), {0.0f, -10.0f, 0.0f});
     EXPECT_THAT(debugLines, testing::Contains("load land card for: 2"));
@@ -139,14 +139,14 @@ TEST_F(LandScriptTest, ChangeHouseCountPlacesAndRemovesThePieces) {
             ASSERT_EQ(house != nullptr, i < c.houses) << "slot " << i;
             if (!house) continue;
             EXPECT_EQ(house->tag, "House");
-            expectNear(house->transform().localPosition, {0.27f * static_cast<float>(i) - 0.37f, 60.0f, 0.381f});
-            expectNear(house->transform().localScale, {25.0f, 125.0f, 20.0f});
+            expectNear(house->transform().localPosition(), {0.27f * static_cast<float>(i) - 0.37f, 60.0f, 0.381f});
+            expectNear(house->transform().localScale(), {25.0f, 125.0f, 20.0f});
         }
         ASSERT_EQ(l.hotelObject != nullptr, c.hotel);
         if (l.hotelObject) {
             EXPECT_EQ(l.hotelObject->tag, "Hotel");
-            expectNear(l.hotelObject->transform().localPosition, {0.0f, 60.0f, 0.346f});
-            expectNear(l.hotelObject->transform().localScale, {35.0f, 170.0f, 25.0f});
+            expectNear(l.hotelObject->transform().localPosition(), {0.0f, 60.0f, 0.346f});
+            expectNear(l.hotelObject->transform().localScale(), {35.0f, 170.0f, 25.0f});
         }
         // Every piece on the board is one the square knows of.
         EXPECT_EQ(piecesTagged(id, "House"), c.houses);
@@ -169,8 +169,8 @@ TEST_F(LandScriptTest, MortgageBlockDropsThenFliesOffAndIsGoneASecondLater) {
     engine::GameObject* block = l.mortgageBlock;
     EXPECT_EQ(block->tag, "MortgageBlock");
     EXPECT_EQ(block->name, "6");
-    expectNear(block->transform().localPosition, {0.0f, 60.0f, 0.0f});
-    expectNear(block->transform().localScale, {0.099f, 0.1f, 0.099f});
+    expectNear(block->transform().localPosition(), {0.0f, 60.0f, 0.0f});
+    expectNear(block->transform().localScale(), {0.099f, 0.1f, 0.099f});
     expectNear(block->getComponent<engine::Rigidbody>()->velocity(), {0.0f, -10.0f, 0.0f});
     hb.runFor(0.5);
 

@@ -221,7 +221,7 @@ TEST(DiceMends, ADieThatRecordedNoFaceReportsTheFaceOnTopNeverZero) {
         engine::GameObject& floor = e.createObject("Floor");
         floor.tag = tag;
         floor.transform().setPosition({0, -0.5f, 0});
-        floor.addComponent<engine::BoxCollider>().size = {20, 1, 20};
+        floor.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
         engine::GameObject& p = e.createObject("DiceController");
         auto& parent = p.addComponent<ReportReceiver>();
         engine::GameObject& die =
@@ -245,16 +245,16 @@ TEST(DiceTemplate, HasSixSideDetectorsEachReadingTheFaceOnTop) {
     ASSERT_NE(prefab.getComponent<engine::Rigidbody>(), nullptr);
     auto* body = prefab.getComponent<engine::BoxCollider>();
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->size, glm::vec3(1.0f));
-    EXPECT_FALSE(body->isTrigger);
+    EXPECT_EQ(body->size(), glm::vec3(1.0f));
+    EXPECT_FALSE(body->isTrigger());
     const auto sides = prefab.getComponentsInChildren<tycoon::SideDetector>(true);
     ASSERT_EQ(sides.size(), 6u);
     std::map<int, int> seen;
     for (auto* s : sides) {
         ++seen[s->sideNr];
-        EXPECT_TRUE(s->gameObject().getComponent<engine::Collider>()->isTrigger);
+        EXPECT_TRUE(s->gameObject().getComponent<engine::Collider>()->isTrigger());
         // It sits in the face opposite the value it reads.
-        EXPECT_GT(glm::dot(s->transform().localPosition, -tycoon::Dice::faceAxis(s->sideNr)), 0.3f);
+        EXPECT_GT(glm::dot(s->transform().localPosition(), -tycoon::Dice::faceAxis(s->sideNr)), 0.3f);
     }
     EXPECT_EQ(seen, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}));
 

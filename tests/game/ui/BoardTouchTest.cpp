@@ -36,19 +36,19 @@ struct BoardTouch : TableFixture {
         for (int id = 0; id < 40; ++id) {
             engine::GameObject& sq = land(id).gameObject();
             sq.tag = "LandBoardItem";
-            sq.transform().localPosition = {static_cast<float>(id), 0, 0};
-            sq.addComponent<engine::BoxCollider>().size = {0.9f, 0.1f, 0.9f};
+            sq.transform().setLocalPosition({static_cast<float>(id), 0, 0});
+            sq.addComponent<engine::BoxCollider>().setSize({0.9f, 0.1f, 0.9f});
         }
         // Something on the board that is not a square.
         engine::GameObject& table = e.createObject("DiceTable");
-        table.transform().localPosition = {20, 0, 3};
-        table.addComponent<engine::BoxCollider>().size = {2, 0.1f, 2};
+        table.transform().setLocalPosition({20, 0, 3});
+        table.addComponent<engine::BoxCollider>().setSize({2, 0.1f, 2});
 
         engine::GameObject& rig = e.createObject("Cameras");
         cameras = &rig.addComponent<ChangeCameraScript>();
         for (int k = 0; k < 3; ++k) {
             engine::GameObject& c = e.createObject("BoardCamera" + std::to_string(k));
-            c.transform().localPosition = {19.5f, 10.0f + static_cast<float>(k), 1.0f};
+            c.transform().setLocalPosition({19.5f, 10.0f + static_cast<float>(k), 1.0f});
             c.transform().setEulerAngles({90, 0, 0});  // looking straight down
             auto& cam = c.addComponent<engine::Camera>();
             cam.orthographic = true;

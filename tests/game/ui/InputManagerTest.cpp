@@ -41,7 +41,7 @@ struct InputDispatch : ::testing::Test {
         InputManager::resetStatics();
         // The interface camera looks along +z at a view one unit high.
         engine::GameObject& cam = e.createObject("UICamera");
-        cam.transform().localPosition = {0, 0, -10};
+        cam.transform().setLocalPosition({0, 0, -10});
         ui = &cam.addComponent<engine::Camera>();
         ui->orthographic = true;
         ui->orthographicSize = 0.5f;
@@ -53,8 +53,8 @@ struct InputDispatch : ::testing::Test {
 
     void button(const std::string& name, glm::vec2 at) {
         engine::GameObject& b = e.createObject(name);
-        b.transform().localPosition = {at.x, at.y, 0};
-        b.addComponent<engine::BoxCollider>().size = {0.2f, 0.1f, 0.1f};
+        b.transform().setLocalPosition({at.x, at.y, 0});
+        b.addComponent<engine::BoxCollider>().setSize({0.2f, 0.1f, 0.1f});
     }
     glm::vec2 screenOf(const std::string& name) {
         return glm::vec2(ui->worldToScreenPoint(e.find(name)->transform().position()));
@@ -189,7 +189,7 @@ TEST_F(InputDispatch, AnInterfaceCameraAddedLaterIsFound) {
     frame();
     EXPECT_EQ(InputManager::clickedButton, "");
     engine::GameObject& cam = e.createObject("UICamera");
-    cam.transform().localPosition = {0, 0, -10};
+    cam.transform().setLocalPosition({0, 0, -10});
     ui = &cam.addComponent<engine::Camera>();
     ui->orthographic = true;
     ui->orthographicSize = 0.5f;
