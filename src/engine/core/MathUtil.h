@@ -1,6 +1,8 @@
 #pragma once
 // Small numeric helpers with the exact rounding the game relies on.
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -12,6 +14,15 @@ inline int roundToInt(double value) { return static_cast<int>(std::nearbyint(val
 inline float repeat(float value, float length) {
     float r = std::fmod(value, length);
     return r < 0 ? r + length : r;
+}
+
+/// Bit-for-bit equality of plain values without padding (floats, float vectors, quaternions):
+/// a NaN equals itself and -0 differs from +0, so a value set again never looks new and a
+/// change never looks old.
+template <class V>
+bool sameBits(const V& a, const V& b) {
+    static_assert(std::is_trivially_copyable_v<V>);
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 }  // namespace engine

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -18,14 +18,6 @@ float wrapDegrees(float d) {
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;
-}
-}  // namespace
-
-namespace {
-// Bit for bit, so a NaN set again is no change and -0 and +0 differ as they do to the keepers.
-template <class V>
-bool sameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 }  // namespace
 

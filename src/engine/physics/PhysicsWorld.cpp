@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <bit>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -56,14 +56,10 @@ btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Bit-for-bit comparisons: a NaN setting (refused when built) must not look new every step.
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool same(const glm::vec3& a, const glm::vec3& b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
-bool same(const glm::quat& a, const glm::quat& b) {
-    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w);
-}
+// Placements and settings are compared bit for bit (sameBits): a NaN setting (refused when
+// built) must not look new every step.
 bool same(const Collider::Shape& a, const Collider::Shape& b) {
-    return a.kind == b.kind && same(a.size, b.size) && same(a.radius, b.radius);
+    return a.kind == b.kind && sameBits(a.size, b.size) && sameBits(a.radius, b.radius);
 }
 btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
 
@@ -328,8 +324,9 @@ struct PhysicsWorld::Impl {
             if (t != c.chain[i]) return ChainState::Changed;
             if (moved) continue;
             const ColliderRecord::Local& l = c.locals[i];
-            if (!same(t->localScale(), l.scale) ||
-                (i < c.bodyLevel && (!same(t->localPosition(), l.position) || !same(t->localRotation(), l.rotation))))
+            if (!sameBits(t->localScale(), l.scale) ||
+                (i < c.bodyLevel &&
+                 (!sameBits(t->localPosition(), l.position) || !sameBits(t->localRotation(), l.rotation))))
                 moved = true;
         }
         if (t) return ChainState::Changed;
@@ -351,8 +348,8 @@ struct PhysicsWorld::Impl {
         const Transform* t = &b.comp->transform();
         for (size_t i = 0; i < b.chain.size(); ++i, t = t->parent()) {
             const ColliderRecord::Local& l = b.locals[i];
-            if (t != b.chain[i] || !same(t->localPosition(), l.position) || !same(t->localRotation(), l.rotation) ||
-                !same(t->localScale(), l.scale))
+            if (t != b.chain[i] || !sameBits(t->localPosition(), l.position) ||
+                !sameBits(t->localRotation(), l.rotation) || !sameBits(t->localScale(), l.scale))
                 return false;
         }
         return t == nullptr;
@@ -413,7 +410,7 @@ struct PhysicsWorld::Impl {
     void worldPose(const ColliderRecord& c, glm::vec3& p, glm::quat& q) const {
         const Transform& t = c.comp->transform();
         const glm::vec3 center = c.usedCenter();
-        p = same(center, glm::vec3(0.0f)) ? t.position() : t.transformPoint(center);
+        p = sameBits(center, glm::vec3(0.0f)) ? t.position() : t.transformPoint(center);
         q = t.rotation();
     }
 
@@ -619,12 +616,12 @@ struct PhysicsWorld::Impl {
             const Collider& comp = *c.comp;
             const ChainState chain = chainState(c);
             if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
-                !same(comp.center(), c.center)) {
+                !sameBits(comp.center(), c.center)) {
                 reattach(c);
                 continue;
             }
             if (chain == ChainState::Same) continue;
-            if (!same(shapeScale(comp.transform()), c.scale)) {
+            if (!sameBits(shapeScale(comp.transform()), c.scale)) {
                 reattach(c);
                 continue;
             }
@@ -633,7 +630,7 @@ struct PhysicsWorld::Impl {
             glm::quat q;
             if (c.standalone()) {
                 worldPose(c, p, q);
-                if (!same(p, c.pos) || !same(q, c.rot)) {
+                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
                     changed = true;
                     c.pos = p;
                     c.rot = q;
@@ -647,7 +644,7 @@ struct PhysicsWorld::Impl {
                 }
             } else {
                 partPose(c, p, q);
-                if (!same(p, c.pos) || !same(q, c.rot)) {
+                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
                     c.pos = p;
                     c.rot = q;
                     c.body->dirty = true;
@@ -662,7 +659,7 @@ struct PhysicsWorld::Impl {
             const glm::vec3 p = t.position();
             const glm::quat q = t.rotation();
             storeChain(b);
-            if (same(p, b.pos) && same(q, b.rot)) continue;
+            if (sameBits(p, b.pos) && sameBits(q, b.rot)) continue;
             changed = true;
             b.pos = p;
             b.rot = q;
@@ -701,9 +698,10 @@ struct PhysicsWorld::Impl {
                 const glm::vec3 dv = rb.pendingAcceleration_ * dt;
                 const glm::vec3 dw = rb.pendingAngularAcceleration_ * dt;
                 const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
-                if (!same(dv, glm::vec3(0.0f)) || !same(dw, glm::vec3(0.0f)) || !angular.isZero()) changed = true;
-                if (!same(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
-                if (!same(dw, glm::vec3(0.0f)) || !angular.isZero())
+                if (!sameBits(dv, glm::vec3(0.0f)) || !sameBits(dw, glm::vec3(0.0f)) || !angular.isZero())
+                    changed = true;
+                if (!sameBits(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
+                if (!sameBits(dw, glm::vec3(0.0f)) || !angular.isZero())
                     body.setAngularVelocity(body.getAngularVelocity() + bt(dw) +
                                             body.getInvInertiaTensorWorld() * angular);
                 clampSpin(body, rb.maxAngularVelocity_);

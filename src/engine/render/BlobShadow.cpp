@@ -64,7 +64,7 @@ void BlobShadow::follow() {
     const glm::vec3 parentScale = transform().parent() ? transform().parent()->lossyScale() : glm::vec3(1.0f);
     const float size = 2.0f * radius * (1.0f + 0.6f * (1.0f - k));
     transform().setLocalScale({size / std::max(1e-4f, std::abs(parentScale.x)), 1.0f,
-                              size / std::max(1e-4f, std::abs(parentScale.z))});
+                               size / std::max(1e-4f, std::abs(parentScale.z))});
     if (auto* r = gameObject().getComponent<MeshRenderer>()) {
         Material& m = r->material();
         m.color.a = opacity * k;
