@@ -23,6 +23,13 @@ public:
         return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
     }
 
+    /// The value under key when it has type T, else def (as a T).
+    template <class T, class D>
+    T getOr(std::string_view key, const D& def) const {
+        const T* v = find<T>(key);
+        return v ? *v : T(def);
+    }
+
     /// Stores value under key, replacing whatever the key held.
     void set(std::string_view key, Value value) {
         auto it = values_.find(key);

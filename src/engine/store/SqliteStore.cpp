@@ -154,17 +154,10 @@ public:
 
     void start();
 
-    int getInt(std::string_view key, int def) const override {
-        const int* v = values_.find<int>(key);
-        return v ? *v : def;
-    }
-    float getFloat(std::string_view key, float def) const override {
-        const float* v = values_.find<float>(key);
-        return v ? *v : def;
-    }
+    int getInt(std::string_view key, int def) const override { return values_.getOr<int>(key, def); }
+    float getFloat(std::string_view key, float def) const override { return values_.getOr<float>(key, def); }
     std::string getString(std::string_view key, std::string_view def) const override {
-        const std::string* v = values_.find<std::string>(key);
-        return v ? *v : std::string(def);
+        return values_.getOr<std::string>(key, def);
     }
     bool hasKey(std::string_view key) const override { return values_.has(key); }
 
