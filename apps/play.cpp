@@ -42,7 +42,7 @@ public:
             continuing_ = tycoon::GameStateSaver::instance().isGameSaved();
             engine::log::info(continuing_ ? "continuing the saved game against the robots"
                                           : "starting a solo game against the robots");
-            if (tycoon::MusicScript::instance) tycoon::MusicScript::instance->pause();
+            if (tycoon::MusicScript::instance()) tycoon::MusicScript::instance()->pause();
             if (continuing_) {
                 gm.isOnline = false;
                 e.loadScene(scenes::kGame);
@@ -54,9 +54,9 @@ public:
             // One frame in, so the board has gathered its squares.
             if (framesInGame_++ < 1) return;
             stage_ = Stage::Done;
-            const auto* menu = tycoon::GameMenuController::instance;
+            const auto* menu = tycoon::GameMenuController::instance();
             if (menu && (menu->popups.startMenu || menu->popups.loadSavedGameMenu)) return;  // its screens seat the game
-            auto* pawns = tycoon::PawnController::instance;
+            auto* pawns = tycoon::PawnController::instance();
             if (!pawns) return;  // a broken board, already reported
             if (continuing_ && tycoon::GameLoader::continueGame()) return;
             tycoon::GameManager& gm = tycoon::GameManager::instance();

@@ -120,11 +120,6 @@ GameRun play(std::uint64_t seed, int players, const fs::path& dir) {
     auto timed = std::make_unique<TimedStore>(engine::openSqliteStore(engine::prefsFile(dir)));
     TimedStore* store = timed.get();
     e.setPrefs(std::move(timed));
-    tycoon::GameManager::resetInstance();
-    tycoon::GameStateSaver::resetInstance();
-    tycoon::TranslatorUtil::resetInstance();
-    tycoon::TradeWatcher::resetInstance();
-    tycoon::Registry::clear();
     scenes::registerAll(e);
     if (!e.loadSceneNow(scenes::kGame)) return out;
     engine::HeadlessBackend hb(e);
@@ -138,7 +133,7 @@ GameRun play(std::uint64_t seed, int players, const fs::path& dir) {
     const double clock0 = e.time().unscaledTime;
     tycoon::GameStateSaver::instance().removeSavedGame();
     tycoon::seatRobots({.players = players});
-    tycoon::PawnController::instance->invoke("startGame", 0.5f);
+    tycoon::PawnController::instance()->invoke("startGame", 0.5f);
     out.finished = hb.runUntil([] { return tycoon::isRobotGameOver(); }, 12 * 3600.0);
     out.cpuSeconds = threadCpuSeconds() - cpu0;
     out.processCpuSeconds = processCpuSeconds() - process0;

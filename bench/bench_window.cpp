@@ -74,9 +74,9 @@ int child(double startedAt, double idleSeconds) {
     window.runFrame();
     tycoon::GameManager& gm = tycoon::GameManager::instance();
     gm.numberOfPlayers = 4;
-    tycoon::PawnController::humanId = 0;
+    tycoon::PawnController::humanId() = 0;
     gm.setupPlayers();
-    auto* pawns = tycoon::PawnController::instance;
+    auto* pawns = tycoon::PawnController::instance();
     if (!pawns) {
         std::fprintf(stderr, "bench_window: the game scene has no turn controller\n");
         return 1;

@@ -141,7 +141,7 @@ public:
             if (!shown) continue;
             const int bid = bids[static_cast<size_t>(i)];
             const bool out = bid < 0;
-            vec4 color = tycoon::PawnController::instance ? tycoon::PawnController::instance->colors[static_cast<size_t>(i)]
+            vec4 color = tycoon::PawnController::instance() ? tycoon::PawnController::instance()->colors[static_cast<size_t>(i)]
                                                           : palette::kSeats[static_cast<size_t>(i)];
             r.name->text = player->playerName;
             r.name->color = out ? palette::kPanelDim : palette::kPanelText;

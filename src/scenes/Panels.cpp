@@ -255,10 +255,10 @@ public:
     int shownSeat = -1;
 
     void update() override {
-        if (!panel || panel->getPlayerId() == shownSeat || !tycoon::PawnController::instance) return;
+        if (!panel || panel->getPlayerId() == shownSeat || !tycoon::PawnController::instance()) return;
         shownSeat = panel->getPlayerId();
         const auto seat = static_cast<size_t>(shownSeat & 3);
-        const vec4 color = tycoon::PawnController::instance->colors[seat];
+        const vec4 color = tycoon::PawnController::instance()->colors[seat];
         if (pawnPicture) {
             pawnPicture->mesh = pawnMeshes[seat];
             pawnPicture->material().color = color;

@@ -39,7 +39,7 @@ std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players,
     registerAll(engine);
     engine.loadSceneNow(kGame);
     engine.frame(1.0f / 30.0f);  // first frame: square ids from their names, the board gathered
-    tycoon::PawnController* pc = tycoon::PawnController::instance;
+    tycoon::PawnController* pc = tycoon::PawnController::instance();
     if (!pc || !boardError().empty()) {
         if (error) *error = boardError().empty() ? "the game scene has no turn controller" : boardError();
         return nullptr;

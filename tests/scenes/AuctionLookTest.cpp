@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -43,12 +42,11 @@ struct AuctionLook : ::testing::Test {
     AuctionMenuScript* auction = nullptr;
 
     void SetUp() override {
-        testsupport::resetGameStatics();
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = 4;
         gm.isOnline = false;
-        PawnController::humanId = 0;
+        PawnController::humanId() = 0;
     }
 
     // The game scene with the auction of a square open, the human (seat 0) on its first page.
@@ -56,7 +54,7 @@ struct AuctionLook : ::testing::Test {
         ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
         hb.runFrames(1);
         tycoon::GameManager::instance().setupPlayers();
-        PawnController::instance->prepareGame();
+        PawnController::instance()->prepareGame();
         hb.runFrames(1);
         PawnController::getPlayer(0)->setPosition(landId);  // the auction sells the square of the seat on turn
         auction = AuctionMenuScript::find();
@@ -68,7 +66,7 @@ struct AuctionLook : ::testing::Test {
 
     // The human passes on the first page; the robots bid it out among themselves.
     void robotsBidItOut() {
-        tycoon::InputManager::simulatedClickButton = "AuctionMenu_DeclineButton";
+        tycoon::InputManager::simulatedClickButton() = "AuctionMenu_DeclineButton";
         ASSERT_TRUE(hb.runUntil([&] { return auction->finishButton->activeSelf(); }, 120.0));
         hb.runFrames(1);
     }
@@ -98,7 +96,7 @@ TEST_F(AuctionLook, TheScreenShowsTheSquareTheBidsAndTheBuyer) {
     EXPECT_EQ(auction->priceText->text, StringFormatter::formatMoney(land.price));
     // The colour band takes the square's card colour from the panels.
     const auto* card = dynamic_cast<engine::MeshRenderer*>(
-        PawnController::instance->infoPanels[0]->landIcons[24]->meshRenderer);
+        PawnController::instance()->infoPanels[0]->landIcons[24]->meshRenderer);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(auction->landIcon->sharedMaterial()->color, card->sharedMaterial()->color);
 
@@ -106,7 +104,7 @@ TEST_F(AuctionLook, TheScreenShowsTheSquareTheBidsAndTheBuyer) {
     EXPECT_EQ(auction->page2LandTitle->text, land.title());
     const int buyer = auction->getCurrentMaxBidderId();
     ASSERT_GE(buyer, 1) << "the robots bid for a square they can afford";
-    const glm::vec4 colour = PawnController::instance->colors[static_cast<size_t>(buyer)];
+    const glm::vec4 colour = PawnController::instance()->colors[static_cast<size_t>(buyer)];
     EXPECT_EQ(auction->currentBidPlayerName->text, model(buyer).playerName);
     EXPECT_EQ(auction->currentBidPrice->text, StringFormatter::formatMoney(auction->getCurrentMaxBidValue()));
     EXPECT_EQ(auction->currentBidPrice->color, colour);
@@ -134,7 +132,7 @@ TEST_F(AuctionLook, TheScreenShowsTheSquareTheBidsAndTheBuyer) {
 TEST_F(AuctionLook, AMissingSeatHasNoRowAndTheAskedSeatIsMarked) {
     tycoon::GameManager::instance().numberOfPlayers = 3;
     openAuction(24);
-    tycoon::InputManager::simulatedClickButton = "AuctionMenu_DeclineButton";
+    tycoon::InputManager::simulatedClickButton() = "AuctionMenu_DeclineButton";
     // The next seat is asked while its robot thinks.
     ASSERT_TRUE(hb.runUntil([&] { return auction->getActivePlayerId() != 0; }, 5.0));
     hb.runFrames(1);

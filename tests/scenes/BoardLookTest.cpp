@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -48,18 +47,17 @@ struct Look : ::testing::Test {
     engine::HeadlessBackend hb{e};
 
     void SetUp() override {
-        testsupport::resetGameStatics();
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = 4;
         gm.isOnline = false;
-        PawnController::humanId = 0;
+        PawnController::humanId() = 0;
     }
 
     void load() {
         ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
         hb.runFrames(1);
-        ASSERT_NE(LandsController::instance, nullptr);
+        ASSERT_NE(LandsController::instance(), nullptr);
     }
 
     tycoon::ChangeCameraScript& cameras() {
@@ -108,7 +106,7 @@ TEST_F(Look, LabelsReadUprightFromEveryCamera) {
     ASSERT_EQ(rig.cameras.size(), 3u);
     engine::GameObject& labels = *e.find("BoardLabels");
     for (size_t k = 0; k < rig.cameras.size(); ++k) {
-        tycoon::InputManager::simulatedClickButton = k == 0 ? "" : "SwitchCameraButton";
+        tycoon::InputManager::simulatedClickButton() = k == 0 ? "" : "SwitchCameraButton";
         hb.runFrames(1);
         ASSERT_EQ(rig.getCurrentCameraIndex(), static_cast<int>(k));
         const engine::Camera& cam = *rig.getCurrentCamera();
@@ -144,7 +142,7 @@ TEST_F(Look, CamerasSwitchInTurnEachWithItsLightAndTheChoiceIsKept) {
     };
     running(0);
     for (size_t k : {1u, 2u, 0u}) {
-        tycoon::InputManager::simulatedClickButton = "SwitchCameraButton";
+        tycoon::InputManager::simulatedClickButton() = "SwitchCameraButton";
         hb.runFrames(1);
         running(k);
         EXPECT_EQ(e.prefs().getInt("selected_camera", -1), static_cast<int>(k));
@@ -237,7 +235,7 @@ TEST_F(Look, AMidGameBoardMatchesItsReference) {
     load();
     auto& gm = tycoon::GameManager::instance();
     gm.setupPlayers();
-    PawnController::instance->prepareGame();
+    PawnController::instance()->prepareGame();
     auto model = [](int seat) -> tycoon::AbstractPlayer& { return *PawnController::getPlayer(seat)->getModel(); };
     const struct {
         int land, seat, houses;
@@ -254,7 +252,7 @@ TEST_F(Look, AMidGameBoardMatchesItsReference) {
     }
     const int positions[] = {7, 18, 18, 33};
     for (int seat = 0; seat < 4; ++seat) PawnController::getPlayer(seat)->setPosition(positions[seat]);
-    tycoon::TimeController::instance->nextTurnStarted();  // seat 0's turn, its full time left
+    tycoon::TimeController::instance()->nextTurnStarted();  // seat 0's turn, its full time left
     hb.runFor(4.0);  // the pieces drop and settle; the panels' cards pop in
     const engine::Image image = target->renderFrame(e);
     e.onRender = nullptr;

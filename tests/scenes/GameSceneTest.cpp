@@ -33,8 +33,6 @@ struct BoardScene : ::testing::Test {
     engine::HeadlessBackend hb{e};
 
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
         scenes::registerAll(e);
     }
 };
@@ -45,8 +43,8 @@ TEST_F(BoardScene, BuildsTheBoardFromTheShippedFile) {
     EXPECT_EQ(scenes::boardError(), "");
     EXPECT_EQ(scenes::checkBoard(), "");
 
-    ASSERT_NE(LandsController::instance, nullptr);
-    EXPECT_EQ(LandsController::instance->gameObject().name, "Board");
+    ASSERT_NE(LandsController::instance(), nullptr);
+    EXPECT_EQ(LandsController::instance()->gameObject().name, "Board");
     const tycoon::BoardLoad data = tycoon::loadBoard(tycoon::boardFile());
     ASSERT_TRUE(data.ok());
     const auto& lands = LandsController::getLands();
@@ -70,7 +68,7 @@ TEST_F(BoardScene, BuildsTheBoardFromTheShippedFile) {
         EXPECT_NEAR(glm::length(step - side), 0.0f, 1e-5f) << "leaving " << k;
     }
 
-    const LandsController& board = *LandsController::instance;
+    const LandsController& board = *LandsController::instance();
     for (engine::GameObject* t : {board.ownerMarks[0], board.ownerMarks[1], board.ownerMarks[2], board.ownerMarks[3],
                                   board.mortgageBlock, board.houseObject, board.hotelObject}) {
         ASSERT_NE(t, nullptr);
@@ -79,8 +77,8 @@ TEST_F(BoardScene, BuildsTheBoardFromTheShippedFile) {
         EXPECT_NE(t->getComponent<engine::BoxCollider>(), nullptr) << t->name;
     }
 
-    ASSERT_NE(tycoon::PawnController::instance, nullptr);
-    EXPECT_NE(tycoon::TimeController::instance, nullptr);
+    ASSERT_NE(tycoon::PawnController::instance(), nullptr);
+    EXPECT_NE(tycoon::TimeController::instance(), nullptr);
     for (int seat = 0; seat < 4; ++seat) {
         tycoon::PawnScript* pawn = tycoon::PawnController::getPlayer(seat);
         ASSERT_NE(pawn, nullptr);
@@ -137,7 +135,7 @@ TEST_F(BoardScene, ABrokenBoardFileLeavesTheSceneEmptyAndSaysWhy) {
     hb.runFrames(1);
     EXPECT_EQ(scenes::boardError(), expected);
     EXPECT_TRUE(e.activeScene().objects().empty());
-    EXPECT_EQ(LandsController::instance, nullptr);
+    EXPECT_EQ(LandsController::instance(), nullptr);
     EXPECT_TRUE(LandsController::getLands().empty());
 
     if (saved) ::setenv("TYCOON_ASSETS", saved->c_str(), 1);

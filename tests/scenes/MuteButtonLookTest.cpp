@@ -2,7 +2,6 @@
 // unmutes the game, and its picture shows which.
 #include <gtest/gtest.h>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -26,14 +25,13 @@ namespace {
 TEST(MuteButtonLook, ATouchOnTheHudButtonMutesAndUnmutesAndItsPictureFollows) {
     engine::Engine e{21};
     engine::HeadlessBackend hb{e};
-    testsupport::resetGameStatics();
     scenes::registerAll(e);
     tycoon::GameManager::instance().numberOfPlayers = 4;
-    tycoon::PawnController::humanId = 0;
+    tycoon::PawnController::humanId() = 0;
     ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
     hb.runFrames(2);
-    ASSERT_NE(tycoon::SoundEffects::instance, nullptr);
-    tycoon::SoundEffects::instance->turnOnSound();
+    ASSERT_NE(tycoon::SoundEffects::instance(), nullptr);
+    tycoon::SoundEffects::instance()->turnOnSound();
 
     engine::GameObject* button = e.find("MuteButton");
     ASSERT_NE(button, nullptr);
@@ -53,7 +51,7 @@ TEST(MuteButtonLook, ATouchOnTheHudButtonMutesAndUnmutesAndItsPictureFollows) {
         hb.runFrames(1);
         input.pointerUp(1, at);
         hb.runFrames(1);
-        EXPECT_EQ(tycoon::SoundEffects::soundOn, !mutedAfter);
+        EXPECT_EQ(tycoon::SoundEffects::soundOn(), !mutedAfter);
         EXPECT_EQ(e.prefs().getInt("isMuted", -1), mutedAfter ? 1 : 0);
         EXPECT_EQ(picture->sharedMaterial(), mutedAfter ? script->soundOffIcon : script->soundOnIcon);
     }

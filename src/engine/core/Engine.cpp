@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 namespace engine {
 namespace {
 thread_local Engine* t_current = nullptr;
+std::atomic<std::size_t> g_subsystemTypes{0};
 // Timed waits end when the clock is within this of their end, so that a wait of 0.5 s at a
 // frame step of 1/30 ends on frame 15 despite rounding.
 constexpr double kTimeEpsilon = 1e-6;
@@ -44,7 +47,9 @@ Engine::~Engine() {
     routines_.clear();
     invokes_.clear();
     physics_.reset();
+    // Made last, gone first: a later subsystem may use an earlier one to the end.
     subsystems_.clear();
+    while (!subsystemsMade_.empty()) subsystemsMade_.pop_back();
     t_current = previous;
 }
 
@@ -58,11 +63,19 @@ Engine& Engine::current() {
     return *t_current;
 }
 
+std::size_t Engine::nextSubsystemIndex() { return g_subsystemTypes++; }
+
 Engine* Engine::currentOrNull() { return t_current; }
 void Engine::makeCurrent() { t_current = this; }
 
 void Engine::setPrefs(std::unique_ptr<PrefsStore> store) {
     if (store) prefs_ = std::move(store);
+}
+
+std::unique_ptr<PrefsStore> Engine::takePrefs() {
+    std::unique_ptr<PrefsStore> taken = std::move(prefs_);
+    prefs_ = makeMemoryStore();
+    return taken;
 }
 
 PhysicsWorld& Engine::physics() {

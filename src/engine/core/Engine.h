@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +48,9 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     /// Replaces the preferences store (the file store in the game, memory in tests).
     void setPrefs(std::unique_ptr<PrefsStore> store);
+    /// Hands this engine's store to another (a game started again on the same data); this one
+    /// goes on with an empty store in memory.
+    std::unique_ptr<PrefsStore> takePrefs();
     PhysicsWorld& physics();
 
     // ---- Scenes ----
@@ -119,10 +121,17 @@ public:
 
     /// This engine's own T (input state, audio, screen size, ...), made with T(Engine&) on first
     /// use and destroyed with the engine after its scenes, so components can use it to the end.
+    /// The lookup is an index into a vector (each type draws its index once per process), since
+    /// the game reaches its session through here on nearly every call.
     template <class T>
     T& subsystem() {
-        std::shared_ptr<void>& slot = subsystems_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>(*this);
+        static const std::size_t index = nextSubsystemIndex();
+        if (index >= subsystems_.size()) subsystems_.resize(index + 1);
+        std::shared_ptr<void>& slot = subsystems_[index];
+        if (!slot) {
+            slot = std::make_shared<T>(*this);
+            subsystemsMade_.push_back(slot);
+        }
         return *static_cast<T*>(slot.get());
     }
 
@@ -180,7 +189,9 @@ private:
     std::int64_t stepCounter_ = 0;
     std::int64_t endOfFrameCounter_ = 0;
     bool quitRequested_ = false;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+    static std::size_t nextSubsystemIndex();
+    std::vector<std::shared_ptr<void>> subsystems_;      // by type index
+    std::vector<std::shared_ptr<void>> subsystemsMade_;  // in the order they were made
 
     friend struct Routine::promise_type;
 };

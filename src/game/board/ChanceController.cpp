@@ -70,7 +70,7 @@ const std::string& pick(const std::string& english, const std::string& russian) 
 
 // The next card of a controller's deck; the deck is reshuffled as soon as its last card has gone.
 Card deal(std::vector<Card> ChanceController::*deck, int& position, void (ChanceController::*reshuffle)()) {
-    ChanceController* controller = ChanceController::instance;
+    ChanceController* controller = ChanceController::instance();
     if (!controller || (controller->*deck).empty()) {
         engine::log::error("card dealt without a deck");
         return {};
@@ -95,26 +95,26 @@ const std::string& Card::text2() const { return pick(text2English, text2Russian)
 void ChanceController::awake() {
     setupChanceCards();
     setupChestCards();
-    instance = this;
+    instance() = this;
 }
 
 void ChanceController::start() {
-    currentChanceIndex = 0;
-    currentChestIndex = 0;
+    currentChanceIndex() = 0;
+    currentChestIndex() = 0;
     shuffleChestCards();
     shuffleChanceCards();
 }
 
 void ChanceController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 Card ChanceController::takeRandomChanceCard() {
-    return deal(&ChanceController::chances, currentChanceIndex, &ChanceController::shuffleChanceCards);
+    return deal(&ChanceController::chances, currentChanceIndex(), &ChanceController::shuffleChanceCards);
 }
 
 Card ChanceController::takeRandomChestCard() {
-    return deal(&ChanceController::chests, currentChestIndex, &ChanceController::shuffleChestCards);
+    return deal(&ChanceController::chests, currentChestIndex(), &ChanceController::shuffleChestCards);
 }
 
 void ChanceController::useCard(const Card& card, int playerId) {
@@ -135,7 +135,7 @@ void ChanceController::useCard(const Card& card, int playerId) {
         drawer->setInJail(true);
         pawn->startCoroutine("goToJail");
     } else if (card.moveCard) {
-        if (card.payDouble && instance) instance->doubleRent = true;
+        if (card.payDouble && instance()) instance()->doubleRent = true;
         if (card.moveSteps > 0) pawn->startCoroutine("flySteps", std::any(card.moveSteps));
         else pawn->startCoroutine("flyTo", std::any(card.moveToLand));
     } else {
@@ -166,7 +166,7 @@ void ChanceController::useCard(const Card& card, int playerId) {
 
 void ChanceController::moveCardToEndIfNeeded(DeckType type, int index) {
     std::vector<Card>& deck = type == DeckType::Chance ? chances : chests;
-    const int position = type == DeckType::Chance ? currentChanceIndex : currentChestIndex;
+    const int position = type == DeckType::Chance ? currentChanceIndex() : currentChestIndex();
     if (position > index || position < 0) return;
     for (size_t i = static_cast<size_t>(position); i + 1 < deck.size(); ++i) std::swap(deck[i], deck[i + 1]);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace tycoon {
 
@@ -37,11 +38,11 @@ public:
     /// Which deck moveCardToEndIfNeeded works on.
     enum class DeckType { Chance, Chest };
 
-    static inline thread_local ChanceController* instance = nullptr;
+    static ChanceController*& instance() { return GameSession::current().instance<ChanceController>(); }
     /// Position of the next chance card to deal (one engine per thread, so one deal per thread).
-    static inline thread_local int currentChanceIndex = 0;
+    static int& currentChanceIndex() { return values().currentChanceIndex; }
     /// Position of the next chest card to deal.
-    static inline thread_local int currentChestIndex = 0;
+    static int& currentChestIndex() { return values().currentChestIndex; }
 
     std::vector<Card> chances;  ///< 29 cards in their current order
     std::vector<Card> chests;   ///< 27 cards in their current order
@@ -70,6 +71,12 @@ public:
 
 private:
     void shuffle(std::vector<Card>& deck);
+    // This class's values in the game session.
+    struct Values {
+        int currentChanceIndex{0};
+        int currentChestIndex{0};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

@@ -71,7 +71,7 @@ void destroyPiece(LandScript& land, engine::GameObject*& piece) {
 }
 
 // The templates of the board in play, or null when none is bound.
-const LandsController* board() { return LandsController::instance; }
+const LandsController* board() { return LandsController::instance(); }
 
 }  // namespace
 

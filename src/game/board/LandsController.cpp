@@ -42,7 +42,7 @@ bool groupInOneHand(const LandScript& land, bool unmortgagedOnly) {
 
 }  // namespace
 
-void LandsController::awake() { instance = this; }
+void LandsController::awake() { instance() = this; }
 
 void LandsController::start() {
     // The scene lists the squares in id order below the board.
@@ -50,15 +50,15 @@ void LandsController::start() {
 }
 
 void LandsController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 LandScript* LandsController::getLand(int id) {
-    if (!instance || id < 0 || id >= static_cast<int>(instance->landObjects.size())) return nullptr;
-    return instance->landObjects[static_cast<size_t>(id)];
+    if (!instance() || id < 0 || id >= static_cast<int>(instance()->landObjects.size())) return nullptr;
+    return instance()->landObjects[static_cast<size_t>(id)];
 }
 
-const std::vector<LandScript*>& LandsController::getLands() { return instance ? instance->landObjects : noLands(); }
+const std::vector<LandScript*>& LandsController::getLands() { return instance() ? instance()->landObjects : noLands(); }
 
 LandScript* LandsController::getCurrentLand() {
     const PawnScript* pawn = PawnController::getCurrentPlayer();

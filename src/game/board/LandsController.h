@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ class LandScript;
 class LandsController : public engine::Component {
 public:
     /// The controller of the running game scene on this thread, or null.
-    static inline thread_local LandsController* instance = nullptr;
+    static LandsController*& instance() { return GameSession::current().instance<LandsController>(); }
 
     std::vector<LandScript*> landObjects;                 ///< landObjects[i] has id i
     std::array<engine::GameObject*, 4> ownerMarks{};      ///< owner-mark template per seat

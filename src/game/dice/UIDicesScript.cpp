@@ -20,7 +20,7 @@ constexpr float kSpinForward = 300.0f;
 // A remote seat whose human still plays it: that device already showed its own dice, so the
 // show here is shorter.
 bool isRemoteHuman(int rollerId) {
-    if (rollerId == PawnController::humanId) return false;
+    if (rollerId == PawnController::humanId()) return false;
     PawnScript* pawn = PawnController::getPlayer(rollerId);
     AbstractPlayer* model = pawn ? pawn->getModel() : nullptr;
     return model && model->isConnected;
@@ -60,7 +60,7 @@ engine::Routine UIDicesScript::finish(int rollerId) {
                 if (face < rotations.size()) dices[i]->setEulerAngles(rotations[face]);
                 else engine::log::error("on-screen dice have no rotation for face " + std::to_string(face));
             }
-            if (PawnController* pc = PawnController::instance)
+            if (PawnController* pc = PawnController::instance())
                 pc->startCoroutine(pc->RollComplete(rollerId, {static_cast<float>(first), static_cast<float>(second)}),
                                    "RollComplete");
             else

@@ -67,7 +67,7 @@ public:
     using Sink = std::function<void(std::string_view type, int seat, const std::vector<EventField>& fields,
                                     const CashChanges& changes)>;
 
-    // The sink is per thread, so games on several threads log apart.
+    // The sink is the game session's, so games on several threads log apart.
     static void install(Sink sink);
     /// Removes the sink and forgets unclaimed cash changes.
     static void clear();

@@ -1,5 +1,7 @@
 #include "game/l10n/TranslatorUtil.h"
 
+#include "game/session/GameSession.h"
+
 #include <memory>
 #include <utility>
 
@@ -67,10 +69,6 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"WHY?", "За Что?"},
 };
 
-std::unique_ptr<TranslatorUtil>& slot() {
-    thread_local std::unique_ptr<TranslatorUtil> instance;
-    return instance;
-}
 
 }  // namespace
 
@@ -83,13 +81,7 @@ TranslatorUtil::TranslatorUtil() {
     for (const auto& [english, russian] : kRussian) russianTranslations.emplace(english, russian);
 }
 
-TranslatorUtil& TranslatorUtil::getInstance() {
-    auto& instance = slot();
-    if (!instance) instance.reset(new TranslatorUtil());
-    return *instance;
-}
-
-void TranslatorUtil::resetInstance() { slot().reset(); }
+TranslatorUtil& TranslatorUtil::getInstance() { return GameSession::current().part<TranslatorUtil>(); }
 
 std::string TranslatorUtil::translate(std::string_view key) {
     const TranslatorUtil& t = getInstance();

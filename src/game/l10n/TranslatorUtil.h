@@ -20,18 +20,14 @@ public:
     };
     using Dictionary = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
 
-    /// The translator of this thread, made on first use from the current engine's preferences.
-    /// Each thread has its own, so parallel engines (robot games on worker threads) keep their
-    /// own language; it lives until the thread ends or resetInstance().
+    /// The game session's translator, made on first use from its engine's preferences, so
+    /// parallel engines (robot games on worker threads) keep their own language.
     static TranslatorUtil& getInstance();
-    /// Drops this thread's translator; the next getInstance() reads the language afresh
-    /// (tests, and a fresh engine on a reused thread).
-    static void resetInstance();
 
     /// The Russian text of an English key when Russian is in force and the key is known;
     /// otherwise the key itself. The match is exact: case, spaces and punctuation.
     static std::string translate(std::string_view key);
-    /// The language in force on this thread.
+    /// The language in force in this game.
     static engine::SystemLanguage getLanguage();
     /// The language in force.
     engine::SystemLanguage getCurrentLanguage() const { return currentLanguage; }
@@ -48,6 +44,7 @@ public:
     static constexpr const char* languageKey = "current_language";
 
 private:
+    friend class GameSession;
     TranslatorUtil();
 };
 

@@ -1,5 +1,7 @@
 #include "game/online/MessageSender.h"
 
+#include "game/session/GameSession.h"
+
 namespace tycoon {
 namespace {
 
@@ -10,16 +12,18 @@ public:
     void sendToAll(const std::string&, const std::vector<MessageArg>&) override {}
 };
 
-OfflineSender& offline() {
-    thread_local OfflineSender s;
-    return s;
-}
-
-thread_local MessageSender* installed = nullptr;
+struct Senders {
+    OfflineSender offline;
+    MessageSender* installed = nullptr;
+};
+Senders& senders() { return GameSession::current().part<Senders>(); }
 
 }  // namespace
 
-MessageSender& MessageSender::current() { return installed ? *installed : offline(); }
-void MessageSender::install(MessageSender* sender) { installed = sender; }
+MessageSender& MessageSender::current() {
+    Senders& s = senders();
+    return s.installed ? *s.installed : s.offline;
+}
+void MessageSender::install(MessageSender* sender) { senders().installed = sender; }
 
 }  // namespace tycoon

@@ -19,9 +19,9 @@ public:
     /// Sends the call to every device in the room, this one included.
     virtual void sendToAll(const std::string& name, const std::vector<MessageArg>& args) = 0;
 
-    /// The sender of this thread's game (the offline one unless another is installed).
+    /// The sender of this game session (the offline one unless another is installed).
     static MessageSender& current();
-    /// Installs a sender for this thread's game; null puts the offline one back.
+    /// Installs a sender for this game session; null puts the offline one back.
     static void install(MessageSender* sender);
 };
 

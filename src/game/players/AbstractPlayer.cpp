@@ -35,7 +35,7 @@ void saveInt(Keys k, int playerId, int value) {
 
 // Building, selling and mortgaging extend the turn once.
 void adjustTurnTime() {
-    if (TimeController::instance) TimeController::instance->adjustTime();
+    if (TimeController::instance()) TimeController::instance()->adjustTime();
 }
 
 int ownedAmong(const std::vector<LandScript*>& lands, int playerId) {
@@ -57,7 +57,7 @@ AbstractPlayer::AbstractPlayer() = default;
 PawnScript* AbstractPlayer::pawn() const { return PawnController::getPlayer(id); }
 
 bool AbstractPlayer::isNeededToDoRPC() const {
-    return GameManager::instance().isOnline && (!isConnected || id == PawnController::humanId);
+    return GameManager::instance().isOnline && (!isConnected || id == PawnController::humanId());
 }
 
 void AbstractPlayer::forceSetMoneyData(int newCash, int netWorth) {
@@ -230,7 +230,7 @@ void AbstractPlayer::payRent(LandScript& land) {
         }
         default: break;
     }
-    const bool doubleRent = ChanceController::instance && ChanceController::instance->doubleRent;
+    const bool doubleRent = ChanceController::instance() && ChanceController::instance()->doubleRent;
     if (doubleRent) rent *= 2;
     const bool paid = !(owner->isInJail && !GameManager::instance().rentInJail);
     if (paid) {

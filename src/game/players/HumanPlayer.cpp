@@ -14,7 +14,7 @@ void setShown(engine::GameObject* o, bool on) {
 }  // namespace
 
 void HumanPlayer::doRoll() {
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     if (!menu) return;
     const bool onlyEndTurn = GameStateSaver::instance().isPlayerTurnDone();
     setShown(menu->endTurnButton, onlyEndTurn);
@@ -23,13 +23,13 @@ void HumanPlayer::doRoll() {
 }
 
 void HumanPlayer::finishTurn(int doublesCount) {
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (doublesCount <= 2 && Registry::getInt("isDouble") > 0) {
         pc->doNextRoll();
         return;
     }
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     if (getCash() < 0) {
         if (menu) {
             setShown(menu->bankruptButton, true);

@@ -155,7 +155,7 @@ engine::Routine PawnScript::goToJail() {
     const int steps = repeatCount;
     co_await flyMove(SoundEffects::clip(&SoundEffects::police), true);
     EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "jail"}});
-    if (PawnController::instance) PawnController::instance->turnCompleted();
+    if (PawnController::instance()) PawnController::instance()->turnCompleted();
 }
 
 engine::Routine PawnScript::flyMove(engine::AudioClip* audio, bool toJail) {

@@ -25,7 +25,7 @@ namespace tycoon {
 namespace {
 
 GameMenuController::Popups* popups() {
-    return GameMenuController::instance ? &GameMenuController::instance->popups : nullptr;
+    return GameMenuController::instance() ? &GameMenuController::instance()->popups : nullptr;
 }
 
 void showPopup(engine::GameObject* popup) {
@@ -34,19 +34,19 @@ void showPopup(engine::GameObject* popup) {
 
 // The message panel in the middle of the screen, for a given time.
 void showMessage(const std::string& text, float seconds) {
-    if (GameMenuController::instance && GameMenuController::instance->miniInfo)
-        GameMenuController::instance->miniInfo->showInfo(text, seconds);
+    if (GameMenuController::instance() && GameMenuController::instance()->miniInfo)
+        GameMenuController::instance()->miniInfo->showInfo(text, seconds);
 }
 
 }  // namespace
 
 void RobotPlayer::completeTurnAfter(float seconds) {
-    if (PawnController::instance) PawnController::instance->invoke("turnCompleted", seconds);
+    if (PawnController::instance()) PawnController::instance()->invoke("turnCompleted", seconds);
 }
 
 void RobotPlayer::doRoll() {
-    if (GameMenuController::instance) GameMenuController::instance->hidePlayerActionButtons();
-    if (PawnController::instance) PawnController::instance->Roll();
+    if (GameMenuController::instance()) GameMenuController::instance()->hidePlayerActionButtons();
+    if (PawnController::instance()) PawnController::instance()->Roll();
 }
 
 void RobotPlayer::doLandAction(int landId) {
@@ -126,7 +126,7 @@ float RobotPlayer::doTurnFinishActions() {
 }
 
 void RobotPlayer::finishTurn(int doublesCount) {
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     if (!pc) return;
     // At a table of robots only, the game is over when one seat is left: nothing more is played.
     if (isRobotGameOver()) {
@@ -138,7 +138,7 @@ void RobotPlayer::finishTurn(int doublesCount) {
 }
 
 void RobotPlayer::doJailAction() {
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (hasJailCard()) {
         engine::log::debug("robot jail use card action");
@@ -173,7 +173,7 @@ void RobotPlayer::declareBankrupt() {
         return;
     }
     // With no local human nobody would close the notice, which pauses a solo game until its OK.
-    if (PawnController::humanId == -1) return;
+    if (PawnController::humanId() == -1) return;
     BankruptMenuScript::setup(id);
     if (p) showPopup(p->bankruptMenu);
 }

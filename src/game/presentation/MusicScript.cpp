@@ -7,17 +7,17 @@
 namespace tycoon {
 
 void MusicScript::awake() {
-    if (instance) {
+    if (instance()) {
         engine().destroy(gameObject());
         return;
     }
-    instance = this;
+    instance() = this;
     audioSource = gameObject().getComponent<engine::AudioSource>();
     engine().dontDestroyOnLoad(gameObject());
 }
 
 void MusicScript::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 void MusicScript::pause() {

@@ -3,6 +3,7 @@
 // every later load of the menu scene removes itself. Starting a game pauses it and the main menu
 // resumes it.
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class AudioSource;
@@ -12,7 +13,7 @@ namespace tycoon {
 
 class MusicScript : public engine::Component {
 public:
-    static inline thread_local MusicScript* instance = nullptr;
+    static MusicScript*& instance() { return GameSession::current().instance<MusicScript>(); }
     engine::AudioSource* audioSource = nullptr;
 
     void awake() override;

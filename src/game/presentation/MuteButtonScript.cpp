@@ -16,17 +16,17 @@ void MuteButtonScript::start() {
 }
 
 void MuteButtonScript::update() {
-    if (InputManager::clickedButton != "MuteButton") return;
-    InputManager::clickedButton.clear();
+    if (InputManager::clickedButton() != "MuteButton") return;
+    InputManager::clickedButton().clear();
     clicked();
 }
 
 void MuteButtonScript::clicked() {
-    if (SoundEffects::instance) {
-        if (SoundEffects::soundOn) {
-            SoundEffects::instance->turnOffSound();
+    if (SoundEffects::instance()) {
+        if (SoundEffects::soundOn()) {
+            SoundEffects::instance()->turnOffSound();
         } else {
-            SoundEffects::instance->turnOnSound();
+            SoundEffects::instance()->turnOnSound();
             SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         }
     }
@@ -34,7 +34,7 @@ void MuteButtonScript::clicked() {
 }
 
 void MuteButtonScript::updateView() {
-    if (meshRenderer) meshRenderer->setSharedMaterial(SoundEffects::soundOn ? soundOnIcon : soundOffIcon);
+    if (meshRenderer) meshRenderer->setSharedMaterial(SoundEffects::soundOn() ? soundOnIcon : soundOffIcon);
 }
 
 }  // namespace tycoon

@@ -41,20 +41,20 @@ void PerformanceUtilScript::onGUI() {
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         engine::gui::box({w / 2 - 40, h - 20, 180, 20}, FPSstring);
     }
-    avgFPS = avgFPS == 0.0f ? fps : (avgFPS + fps) / 2;
+    avgFPS() = avgFPS() == 0.0f ? fps : (avgFPS() + fps) / 2;
 }
 
 void PerformanceUtilScript::sendAnalytics() {
-    if (avgFPS == 0.0f) return;
+    if (avgFPS() == 0.0f) return;
     const char* event;
     QualityManager::QualityMode mode;
-    if (avgFPS < 20) {
+    if (avgFPS() < 20) {
         event = "fps_0_20";
         mode = QualityManager::QualityMode::LOW;
-    } else if (avgFPS < 25) {
+    } else if (avgFPS() < 25) {
         event = "fps_20_25";
         mode = QualityManager::QualityMode::NORMAL;
-    } else if (avgFPS < 35) {
+    } else if (avgFPS() < 35) {
         event = "fps_25_35";
         mode = QualityManager::QualityMode::HIGH;
     } else {
@@ -63,7 +63,7 @@ void PerformanceUtilScript::sendAnalytics() {
     }
     engine::log::debug(std::string("analytics: ") + event);
     QualityManager::setQualitySettings(mode);
-    avgFPS = 0.0f;
+    avgFPS() = 0.0f;
 }
 
 }  // namespace tycoon

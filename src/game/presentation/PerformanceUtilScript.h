@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace tycoon {
 
@@ -13,7 +14,7 @@ class PerformanceUtilScript : public engine::Component {
 public:
     bool showGUI = false;
     /// Running average of the frame rate since the last decision; 0 after one.
-    static inline thread_local float avgFPS = 0.0f;
+    static float& avgFPS() { return values().avgFPS; }
     std::string FPSstring;
     float FPSupdateTime = 0.0f;  ///< unscaled time of the last refresh of FPSstring
 
@@ -24,6 +25,12 @@ public:
 
     /// A frame rate as shown on screen: two decimals, no leading zero ("29.97", ".50").
     static std::string formatFps(float fps);
+private:
+    // This class's values in the game session.
+    struct Values {
+        float avgFPS{0.0f};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

@@ -21,25 +21,25 @@ std::shared_ptr<engine::AudioClip> lend(engine::AudioClip* clip) {
 }  // namespace
 
 void SoundEffects::awake() {
-    if (instance) engine::log::error("Multiple instances of SoundEffects!");
-    instance = this;
+    if (instance()) engine::log::error("Multiple instances of SoundEffects!");
+    instance() = this;
     audioSource = gameObject().getComponent<engine::AudioSource>();
     if (engine().prefs().getInt("isMuted", 0) > 0) turnOffSound();
     else turnOnSound();
 }
 
 void SoundEffects::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 void SoundEffects::playSound(engine::AudioClip* clip, float volumeScale) {
-    if (!instance || !clip || !instance->audioSource) return;
-    instance->audioSource->playOneShot(clip, volumeScale);
+    if (!instance() || !clip || !instance()->audioSource) return;
+    instance()->audioSource->playOneShot(clip, volumeScale);
 }
 
 void SoundEffects::playLoop(engine::AudioClip* clip, float volumeScale) {
-    if (!instance || !clip || !instance->audioSource) return;
-    engine::AudioSource& source = *instance->audioSource;
+    if (!instance() || !clip || !instance()->audioSource) return;
+    engine::AudioSource& source = *instance()->audioSource;
     source.volume = volumeScale;
     source.clip = lend(clip);
     source.loop = true;
@@ -47,8 +47,8 @@ void SoundEffects::playLoop(engine::AudioClip* clip, float volumeScale) {
 }
 
 void SoundEffects::stopLoop() {
-    if (!instance || !instance->audioSource) return;
-    engine::AudioSource& source = *instance->audioSource;
+    if (!instance() || !instance()->audioSource) return;
+    engine::AudioSource& source = *instance()->audioSource;
     source.volume = 1.0f;
     source.clip = nullptr;
     source.loop = false;
@@ -56,13 +56,13 @@ void SoundEffects::stopLoop() {
 }
 
 void SoundEffects::turnOnSound() {
-    soundOn = true;
+    soundOn() = true;
     engine::Audio::of(engine()).listenerVolume = 1.0f;
     engine().prefs().setInt("isMuted", 0);
 }
 
 void SoundEffects::turnOffSound() {
-    soundOn = false;
+    soundOn() = false;
     engine::Audio::of(engine()).listenerVolume = 0.0f;
     engine().prefs().setInt("isMuted", 1);
 }

@@ -2,6 +2,7 @@
 // The game's short sounds, played through one shared source, and the global sound switch. The
 // clips are set by the scene; the switch is the engine's listener volume and "isMuted".
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class AudioClip;
@@ -12,8 +13,8 @@ namespace tycoon {
 
 class SoundEffects : public engine::Component {
 public:
-    static inline thread_local SoundEffects* instance = nullptr;
-    static inline thread_local bool soundOn = true;
+    static SoundEffects*& instance() { return GameSession::current().instance<SoundEffects>(); }
+    static bool& soundOn() { return values().soundOn; }
 
     engine::AudioClip* showPawnInOrder = nullptr;
     engine::AudioClip* pauseSound = nullptr;
@@ -53,8 +54,14 @@ public:
 
     /// The clip of this name in the scene's sound set, for callers that name their sound.
     static engine::AudioClip* clip(engine::AudioClip* SoundEffects::*member) {
-        return instance ? instance->*member : nullptr;
+        return instance() ? instance()->*member : nullptr;
     }
+private:
+    // This class's values in the game session.
+    struct Values {
+        bool soundOn{true};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

@@ -45,7 +45,7 @@ bool GameLoader::continueGame(bool robotsOnly) {
 bool GameLoader::loadSavedGame(bool robotsOnly) {
     auto& gm = GameManager::instance();
     auto& saver = GameStateSaver::instance();
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     if (gm.isOnline || !saver.isGameSaved()) return false;
     if (!pc) {
         engine::log::error("a saved game can only be continued in the game scene");
@@ -53,10 +53,10 @@ bool GameLoader::loadSavedGame(bool robotsOnly) {
     }
     gm.setupSavedSettings();
     // A robot table seats every pawn in its own colour order.
-    if (robotsOnly) PawnController::humanId = -1;
+    if (robotsOnly) PawnController::humanId() = -1;
     else saver.loadShuffle();
     pc->setCurrentPlayerId(saver.getCurrentPlayerId());
-    if (GameMenuController* menu = GameMenuController::instance; menu && menu->popups.gameUI)
+    if (GameMenuController* menu = GameMenuController::instance(); menu && menu->popups.gameUI)
         menu->popups.gameUI->setActive(true);
     saver.loadPlayers();
     // A seat outside the game cannot come from the game itself; the first seat plays then.
@@ -71,8 +71,8 @@ bool GameLoader::loadSavedGame(bool robotsOnly) {
 }
 
 void GameLoader::continueSavedGame() {
-    PawnController* pc = PawnController::instance;
-    LandsController* lc = LandsController::instance;
+    PawnController* pc = PawnController::instance();
+    LandsController* lc = LandsController::instance();
     if (!pc) return;
     auto& saver = GameStateSaver::instance();
     auto& prefs = engine::Engine::current().prefs();

@@ -1,4 +1,5 @@
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GameSession.h"
 
 #include <algorithm>
 #include <utility>
@@ -79,19 +80,14 @@ bool gameOver() {
         if (!model) continue;
         ++seated;
         if (!model->getIsBankrupt()) ++left;
-        else if (seat == PawnController::humanId) return true;
+        else if (seat == PawnController::humanId()) return true;
     }
     return seated > 1 && left <= 1;
 }
 
 }  // namespace
 
-GameStateSaver& GameStateSaver::instance() {
-    thread_local GameStateSaver saver;
-    return saver;
-}
-
-void GameStateSaver::resetInstance() { instance() = GameStateSaver(); }
+GameStateSaver& GameStateSaver::instance() { return GameSession::current().part<GameStateSaver>(); }
 
 std::string GameStateSaver::key(GameMemoryKeys k) { return name(k); }
 std::string GameStateSaver::key(PlayerMemoryKeys k, int playerId) { return name(k) + std::to_string(playerId); }
@@ -170,8 +166,8 @@ int GameStateSaver::getHumanColorIndex() {
 
 void GameStateSaver::loadShuffle() {
     if (online()) return;
-    PawnController* pc = PawnController::instance;
-    LandsController* lc = LandsController::instance;
+    PawnController* pc = PawnController::instance();
+    LandsController* lc = LandsController::instance();
     if (!pc) {
         engine::log::error("saved seating loaded without a game scene");
         return;
@@ -189,13 +185,13 @@ void GameStateSaver::loadShuffle() {
         if (lc) lc->ownerMarks[0] = lc->ownerMarks[from];
         c = 0;
     }
-    PawnController::humanId = c;
+    PawnController::humanId() = c;
     for (int i = 0; i < players; ++i) {
         int j = getPlayerShuffleIndex(i);
         // Swaps only ever go forward inside the seats in play.
         if (j < i || j >= players) j = i;
-        if (i == PawnController::humanId) PawnController::humanId = j;
-        else if (j == PawnController::humanId) PawnController::humanId = i;
+        if (i == PawnController::humanId()) PawnController::humanId() = j;
+        else if (j == PawnController::humanId()) PawnController::humanId() = i;
         const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
         std::swap(pc->pawns[a], pc->pawns[b]);
         std::swap(pc->colors[a], pc->colors[b]);
@@ -212,13 +208,13 @@ void GameStateSaver::loadPlayers() {
     gm.numberOfPlayers = std::clamp(p.getInt(key(GameMemoryKeys::NUMBER_OF_PLAYERS), gm.numberOfPlayers), 2, kSeats);
     engine::log::debug("loading players: " + std::to_string(gm.numberOfPlayers));
     for (int i = 0; i < gm.numberOfPlayers; ++i)
-        if (PawnScript* pawn = PawnController::getPlayer(i)) pawn->prepare(i == PawnController::humanId ? "human" : "robot", i);
+        if (PawnScript* pawn = PawnController::getPlayer(i)) pawn->prepare(i == PawnController::humanId() ? "human" : "robot", i);
     int robot = 0;
     for (int i = 0; i < gm.numberOfPlayers; ++i) {
         PawnScript* pawn = PawnController::getPlayer(i);
         AbstractPlayer* model = pawn ? pawn->getModel() : nullptr;
         if (!model) continue;
-        if (i == PawnController::humanId) {
+        if (i == PawnController::humanId()) {
             model->playerName = gm.getHumanName();
         } else {
             engine::log::debug("GAME STATE SAVER");

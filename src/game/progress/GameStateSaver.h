@@ -24,9 +24,8 @@ public:
     };
     enum class LandMemoryKeys { LAND_OWNER_ID = 0, LAND_IS_MORTGAGED = 1, LAND_HOUSE_COUNT = 2 };
 
+    /// The game session's saver.
     static GameStateSaver& instance();
-    /// Forgets this thread's game clock (a new process as far as the game can tell).
-    static void resetInstance();
 
     /// "IS_GAME_SAVED" and the other game keys, by name.
     static std::string key(GameMemoryKeys k);

@@ -25,7 +25,7 @@ void AbstractBehaviour::setup(BusinessConsultant& owner) { consultant = &owner; 
 float AbstractBehaviour::getOwnEstimationParam(int opponentId) const {
     float x = 1.0f;
     const AbstractPlayer* me = consultant ? consultant->playerModel() : nullptr;
-    if (me && opponentId == PawnController::humanId) {
+    if (me && opponentId == PawnController::humanId()) {
         if (me->hardness == 0) x = 0.75f;
         else if (me->hardness == 1) x = 1.0f;
         else x = 1.25f;
@@ -103,7 +103,7 @@ int AbstractBehaviour::estimateOpponentsLand(int landId, int opponentId) {
         default: break;
     }
     if (land->isMortgaged) p *= 0.5f;
-    if (opponentId == PawnController::humanId) {
+    if (opponentId == PawnController::humanId()) {
         if (h == 0) p *= 1.25f;
         else if (h != 1) p *= 0.75f;
     }

@@ -108,7 +108,7 @@ bool BusinessConsultant::proposeFor(int landId) {
     offer.getCards(ownerId).add(landId);
     if (me->getCash() < estimate) return false;
 
-    if (ownerId != PawnController::humanId) {
+    if (ownerId != PawnController::humanId()) {
         const TradeOffer::Answer answer = owner->reviewOffer(offer);
         offer.logAnswer(playerId, answer);
         if (answer != TradeOffer::Answer::YES) return false;
@@ -125,8 +125,8 @@ bool BusinessConsultant::proposeFor(int landId) {
     }
     ++tradeAgreementsCount;
     TradeMenuScript::setup(offer, playerId);
-    if (GameMenuController::instance && GameMenuController::instance->popups.tradeMenu)
-        GameMenuController::instance->popups.tradeMenu->setActive(true);
+    if (GameMenuController::instance() && GameMenuController::instance()->popups.tradeMenu)
+        GameMenuController::instance()->popups.tradeMenu->setActive(true);
     return true;
 }
 

@@ -11,7 +11,7 @@
 namespace tycoon {
 
 void seatRobots(const RobotTable& table) {
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     if (!pc) {
         engine::log::error("robot table without a game scene");
         return;
@@ -21,7 +21,7 @@ void seatRobots(const RobotTable& table) {
     gm.numberOfPlayers = std::clamp(table.players, 2, 4);
     gm.initialCash = table.initialCash;
     gm.rentInJail = table.rentInJail;
-    PawnController::humanId = -1;
+    PawnController::humanId() = -1;
     gm.setupPlayers();
     for (int seat = 0; seat < gm.numberOfPlayers; ++seat)
         if (PawnScript* pawn = PawnController::getPlayer(seat); pawn && pawn->getModel())
@@ -40,6 +40,6 @@ int seatsInGame() {
     return left;
 }
 
-bool isRobotGameOver() { return PawnController::humanId == -1 && seatsInGame() <= 1; }
+bool isRobotGameOver() { return PawnController::humanId() == -1 && seatsInGame() <= 1; }
 
 }  // namespace tycoon

@@ -12,12 +12,11 @@
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GameSession.h"
 #include "game/turn/PawnController.h"
 
 namespace tycoon {
 namespace {
-
-thread_local std::unique_ptr<GameManager> g_instance;
 
 engine::Engine& eng() { return engine::Engine::current(); }
 engine::PrefsStore& prefs() { return eng().prefs(); }
@@ -29,12 +28,7 @@ constexpr const char* kDefaultNames[10] = {"PLAYER", "MAGNATE", "KARVONIST", "BA
 
 GameManager::GameManager() { eng().time().targetFrameRate = 30; }
 
-GameManager& GameManager::instance() {
-    if (!g_instance) g_instance.reset(new GameManager());
-    return *g_instance;
-}
-
-void GameManager::resetInstance() { g_instance.reset(); }
+GameManager& GameManager::instance() { return GameSession::current().part<GameManager>(); }
 
 void GameManager::setupSavedSettings() {
     numberOfPlayers = prefs().getInt("numberOfPlayers", numberOfPlayers);
@@ -45,8 +39,8 @@ void GameManager::setupSavedSettings() {
 }
 
 void GameManager::shuffle() {
-    PawnController* pc = PawnController::instance;
-    LandsController* lc = LandsController::instance;
+    PawnController* pc = PawnController::instance();
+    LandsController* lc = LandsController::instance();
     int c = getHumanColorIndex();
     engine::log::debug("color index selected: " + std::to_string(c));
     if (!pc) {
@@ -61,11 +55,11 @@ void GameManager::shuffle() {
         if (lc) lc->ownerMarks[0] = lc->ownerMarks[static_cast<size_t>(c)];
         c = 0;
     }
-    PawnController::humanId = c;
+    PawnController::humanId() = c;
     for (int i = 0; i < numberOfPlayers; ++i) {
         const int p = eng().random().range(i, numberOfPlayers);
-        if (i == PawnController::humanId) PawnController::humanId = p;
-        else if (p == PawnController::humanId) PawnController::humanId = i;
+        if (i == PawnController::humanId()) PawnController::humanId() = p;
+        else if (p == PawnController::humanId()) PawnController::humanId() = i;
         GameStateSaver::instance().setHumanColorIndex(getHumanColorIndex());
         GameStateSaver::instance().setPlayerShuffleIndex(i, p);
         const auto a = static_cast<size_t>(i), b = static_cast<size_t>(p);
@@ -74,14 +68,14 @@ void GameManager::shuffle() {
         std::swap(pc->materials[a], pc->materials[b]);
         if (lc) std::swap(lc->ownerMarks[a], lc->ownerMarks[b]);
     }
-    engine::log::debug("PawnController.humanId: " + std::to_string(PawnController::humanId));
+    engine::log::debug("PawnController.humanId: " + std::to_string(PawnController::humanId()));
 }
 
 void GameManager::setupPlayers() {
     for (int i = 0; i < numberOfPlayers; ++i) {
         PawnScript* pawn = PawnController::getPlayer(i);
         if (!pawn) continue;
-        const char* type = i == PawnController::humanId ? "human" : (isOnline ? "online" : "robot");
+        const char* type = i == PawnController::humanId() ? "human" : (isOnline ? "online" : "robot");
         pawn->prepare(type, i);
     }
     int robot = 0;
@@ -89,7 +83,7 @@ void GameManager::setupPlayers() {
         PawnScript* pawn = PawnController::getPlayer(i);
         if (!pawn || !pawn->getModel()) continue;
         AbstractPlayer& model = *pawn->getModel();
-        if (i == PawnController::humanId) {
+        if (i == PawnController::humanId()) {
             model.playerName = getHumanName();
         } else {
             model.playerName = getRobotName(robot);

@@ -1,16 +1,15 @@
 #pragma once
 // The settings of the game being set up or played, the local player's identity, the seating of
-// a new game and the switches between the menu and the game scenes. One instance per thread's
-// game, created on first use and kept across scene changes.
+// a new game and the switches between the menu and the game scenes. One per game session,
+// created on first use and kept across scene changes.
 #include <string>
 
 namespace tycoon {
 
 class GameManager {
 public:
+    /// The game session's manager.
     static GameManager& instance();
-    /// Forgets the instance of this thread (a new process as far as the game can tell).
-    static void resetInstance();
 
     bool isOnline = false;
     int numberOfPlayers = 4;
@@ -48,6 +47,7 @@ public:
     void quit();
 
 private:
+    friend class GameSession;
     GameManager();
     std::string humanName;
     std::string country_;

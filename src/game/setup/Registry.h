@@ -1,6 +1,6 @@
 #pragma once
 // Typed values shared by the turn logic during one run ("lastRoll", "isDouble"); never stored.
-// Kept per thread, so parallel robot games do not share them.
+// Kept in the game session, so parallel robot games do not share them.
 #include <map>
 #include <string>
 
@@ -17,9 +17,6 @@ public:
     static void setString(const std::string& name, const std::string& value);
     /// "" when the name was never set.
     static std::string getString(const std::string& name);
-    /// Forgets every value (a fresh run on this thread).
-    static void clear();
-
     static std::map<std::string, int>& integers();
     static std::map<std::string, float>& floats();
     static std::map<std::string, std::string>& strings();

@@ -28,7 +28,7 @@ AbstractPlayer* modelOf(int seat) {
 }
 
 engine::GameObject* tradeInfoPopup() {
-    return GameMenuController::instance ? GameMenuController::instance->popups.tradeInfoMenu : nullptr;
+    return GameMenuController::instance() ? GameMenuController::instance()->popups.tradeInfoMenu : nullptr;
 }
 
 void appendIds(std::string& out, const TradeOffer::Cards& cards) {
@@ -162,7 +162,7 @@ void TradeOffer::showInfoMenuForRPC() {
     // Nobody would close the announcement at a table without a local human, or where there is
     // no announcement to show: a solo trade would then never be applied and the clock would
     // stay paused. It is applied at once instead.
-    engine::GameObject* popup = PawnController::humanId == -1 ? nullptr : tradeInfoPopup();
+    engine::GameObject* popup = PawnController::humanId() == -1 ? nullptr : tradeInfoPopup();
     if (!popup) {
         if (!online) apply();
         return;

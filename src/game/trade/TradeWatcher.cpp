@@ -3,18 +3,10 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "game/session/GameSession.h"
 
 namespace tycoon {
-namespace {
-thread_local std::unique_ptr<TradeWatcher> instance;
-}  // namespace
-
-TradeWatcher& TradeWatcher::getInstance() {
-    if (!instance) instance.reset(new TradeWatcher());
-    return *instance;
-}
-
-void TradeWatcher::resetInstance() { instance.reset(); }
+TradeWatcher& TradeWatcher::getInstance() { return GameSession::current().part<TradeWatcher>(); }
 
 void TradeWatcher::addDeclinedOffer(const TradeOffer& offer) {
     const std::string key = offer.getUniqueKey();

@@ -1,8 +1,8 @@
 #pragma once
 // Remembers the offers the human declined, so that robots do not repeat them every turn. An
 // offer is known by its parties and squares, not its cash: the same squares at another price
-// count as declined too. Kept for the life of the process (one per thread, as each thread runs
-// its own game), neither saved nor cleared by a new game.
+// count as declined too. Kept for the life of the game session (the process, for a player),
+// neither saved nor cleared by a new game.
 #include <map>
 #include <string>
 
@@ -12,10 +12,8 @@ namespace tycoon {
 
 class TradeWatcher {
 public:
-    /// The watcher of this thread, created on first use.
+    /// The game session's watcher, created on first use.
     static TradeWatcher& getInstance();
-    /// Forgets this thread's watcher (tests, and a fresh game on a reused thread).
-    static void resetInstance();
 
     /// Records the offer's unique key as declined.
     void addDeclinedOffer(const TradeOffer& offer);
@@ -23,6 +21,7 @@ public:
     bool isDeclined(const TradeOffer& offer) const;
 
 private:
+    friend class GameSession;
     TradeWatcher() = default;
     std::map<std::string, bool> declinedOffers;
 };

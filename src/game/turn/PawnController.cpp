@@ -38,20 +38,20 @@ PawnController::PawnController() {
     registerMethod("startGame", &PawnController::startGame);
 }
 
-void PawnController::awake() { instance = this; }
+void PawnController::awake() { instance() = this; }
 
 void PawnController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
-PawnScript* PawnController::getCurrentPlayer() { return instance ? getPlayer(instance->currentPlayerId) : nullptr; }
+PawnScript* PawnController::getCurrentPlayer() { return instance() ? getPlayer(instance()->currentPlayerId) : nullptr; }
 
 PawnScript* PawnController::getPlayer(int id) {
-    if (!instance || id < 0 || id >= static_cast<int>(instance->pawns.size())) return nullptr;
-    return instance->pawns[static_cast<size_t>(id)];
+    if (!instance() || id < 0 || id >= static_cast<int>(instance()->pawns.size())) return nullptr;
+    return instance()->pawns[static_cast<size_t>(id)];
 }
 
-int PawnController::getCurrentPlayerIndex() { return instance ? instance->currentPlayerId : 0; }
+int PawnController::getCurrentPlayerIndex() { return instance() ? instance()->currentPlayerId : 0; }
 
 void PawnController::setCurrentPlayerId(int id) { currentPlayerId = id; }
 
@@ -60,7 +60,7 @@ bool PawnController::isHumanWin() {
     int bankrupt = 0;
     for (int i = 0; i < players; ++i) {
         AbstractPlayer* m = modelOf(i);
-        if (i != humanId && m && m->getIsBankrupt()) ++bankrupt;
+        if (i != humanId() && m && m->getIsBankrupt()) ++bankrupt;
     }
     return bankrupt == players - 1;
 }
@@ -73,7 +73,7 @@ void PawnController::prepareGame() {
     }
     // The first panel always shows the human (seat 0 at a table of robots only); the others
     // follow in turn order.
-    const int first = humanId >= 0 ? humanId : 0;
+    const int first = humanId() >= 0 ? humanId() : 0;
     for (int i = 0; i < players; ++i) {
         const int seat = (first + i) % players;
         PawnScript* p = getPlayer(seat);
@@ -88,13 +88,13 @@ void PawnController::prepareGame() {
 void PawnController::startGame() { doNextRoll(); }
 
 void PawnController::restartTurnTimer() {
-    if (TimeController::instance) TimeController::instance->nextTurnStarted();
+    if (TimeController::instance()) TimeController::instance()->nextTurnStarted();
 }
 
 void PawnController::doNextRoll() {
     restartTurnTimer();
     if (diceController) diceController->Reset();
-    if (ChanceController::instance) ChanceController::instance->doubleRent = false;
+    if (ChanceController::instance()) ChanceController::instance()->doubleRent = false;
     AbstractPlayer* model = modelOf(currentPlayerId);
     if (!model) {
         engine::log::error("no player in seat " + std::to_string(currentPlayerId));
@@ -109,7 +109,7 @@ void PawnController::doNextRoll() {
 }
 
 void PawnController::Roll() {
-    if (GameManager::instance().isOnline || drawnDice) {
+    if (GameManager::instance().isOnline || drawnDice()) {
         SimulateRoll(currentPlayerId);
         return;
     }
@@ -123,8 +123,8 @@ void PawnController::Roll() {
 }
 
 void PawnController::SimulateRoll(int playerId, int dice1, int dice2) {
-    if (GameMenuController::instance && GameMenuController::instance->uiDices)
-        GameMenuController::instance->uiDices->roll(playerId, {static_cast<float>(dice1), static_cast<float>(dice2)});
+    if (GameMenuController::instance() && GameMenuController::instance()->uiDices)
+        GameMenuController::instance()->uiDices->roll(playerId, {static_cast<float>(dice1), static_cast<float>(dice2)});
 }
 
 void PawnController::SimulateRoll(int playerId) {
@@ -156,7 +156,7 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
     if (AbstractPlayer* current = modelOf(currentPlayerId)) current->addJailTurn();
 
     auto& gm = GameManager::instance();
-    if (gm.isOnline && (rollerId == humanId || !roller->isConnected)) {
+    if (gm.isOnline && (rollerId == humanId() || !roller->isConnected)) {
         MessageSender::current().sendToOthers("diceRolled", {rollerId, pawn->getCurrentPosition(), pawn->transform().position(), a, b,
                                                              roller->getCash(), roller->getNetWorth()});
     }
@@ -173,7 +173,7 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
 
     if (a == b) {
         ++doublesCount;
-        if (TimeController::instance) TimeController::instance->currentTurnRemainingTime = TimeController::instance->turnMaxTime;
+        if (TimeController::instance()) TimeController::instance()->currentTurnRemainingTime = TimeController::instance()->turnMaxTime;
         if (doublesCount > 2) {
             roller->setInJail(true);
             EventLog::emit("jail", rollerId, {{"in", true}, {"why", "three doubles"}});
@@ -186,7 +186,7 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
         }
     } else if (roller->getIsInJail()) {
         // Online, a remote seat's own device finishes that turn.
-        if (!(gm.isOnline && currentPlayerId != humanId && roller->isConnected)) turnCompleted(currentPlayerId);
+        if (!(gm.isOnline && currentPlayerId != humanId() && roller->isConnected)) turnCompleted(currentPlayerId);
         co_return;
     }
 
@@ -226,12 +226,12 @@ void PawnController::setNextPlayer() {
 }
 
 void PawnController::removeBankruptButton() {
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     AbstractPlayer* current = modelOf(currentPlayerId);
     if (!menu || !current) return;
     // The check only concerns the human's own turn while the human is still in the game: after a
     // bankruptcy, or once the turn has passed on, it stops and shows neither button.
-    if (currentPlayerId != humanId || current->getIsBankrupt()) {
+    if (currentPlayerId != humanId() || current->getIsBankrupt()) {
         cancelInvoke("removeBankruptButton");
         setShown(menu->bankruptButton, false);
         return;
@@ -247,29 +247,29 @@ void PawnController::removeBankruptButton() {
 }
 
 void PawnController::update() {
-    const std::string& clicked = InputManager::clickedButton;
+    const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     if (clicked == "RollButton") {
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         Roll();
-        if (OnlineController::instance) OnlineController::instance->resetLongTurnCounter();
+        if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
         if (menu) {
             setShown(menu->rollButton, false);
             menu->hidePlayerActionButtons();
         }
     } else if (clicked == "EndTurnButton") {
         // Only the human ends the human's own turn; a stale press on another seat's turn is ignored.
-        if (currentPlayerId != humanId) return;
+        if (currentPlayerId != humanId()) return;
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         auto& gm = GameManager::instance();
         GameStateSaver::instance().setPlayerTurnIsDone(false);
-        if (OnlineController::instance) OnlineController::instance->resetLongTurnCounter();
+        if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
         if (menu) {
             setShown(menu->endTurnButton, false);
             menu->hidePlayerActionButtons();
         }
-        if (gm.isOnline) MessageSender::current().sendToOthers("turnFinished", {humanId});
+        if (gm.isOnline) MessageSender::current().sendToOthers("turnFinished", {humanId()});
         setNextPlayer();
         doNextRoll();
     }

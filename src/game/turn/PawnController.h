@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "game/dice/DiceController.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class Material;
@@ -17,12 +18,11 @@ class InfoPanelScript;
 
 class PawnController : public engine::Component {
 public:
-    static inline thread_local PawnController* instance = nullptr;
+    static PawnController*& instance() { return GameSession::current().instance<PawnController>(); }
     /// The seat of the local human; -1 at a table of robots only (no local human).
-    static inline thread_local int humanId = 0;
-    /// Solo games too roll drawn values on the on-screen dice, as online games do (robot
-    /// simulations that leave the physics of the dice out).
-    static inline thread_local bool drawnDice = false;
+    static int& humanId() { return GameSession::current().humanId; }
+    /// Solo games too roll drawn values on the on-screen dice (see GameSession::drawnDice).
+    static bool& drawnDice() { return GameSession::current().drawnDice; }
 
     std::array<PawnScript*, 4> pawns{};            ///< entry k starts as colour choice k
     std::array<glm::vec4, 4> colors{};             ///< seat colours

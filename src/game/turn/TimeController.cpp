@@ -10,10 +10,10 @@
 
 namespace tycoon {
 
-void TimeController::awake() { instance = this; }
+void TimeController::awake() { instance() = this; }
 
 void TimeController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 void TimeController::nextTurnStarted() {
@@ -36,12 +36,12 @@ void TimeController::fixedUpdate() {
         currentTurnRemainingTime = 0;
         GameMenuController::showMiniInfo(TranslatorUtil::translate("turn is taking too long"));
         isTicking = false;
-        if (OnlineController::instance) OnlineController::instance->callMethod("turnTakesTooLong");
+        if (OnlineController::instance()) OnlineController::instance()->callMethod("turnTakesTooLong");
         return;
     }
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     if (currentTurnRemainingTime <= 20 && menu && menu->rollButton && menu->rollButton->activeInHierarchy())
-        InputManager::simulatedClickButton = menu->rollButton->name;
+        InputManager::simulatedClickButton() = menu->rollButton->name;
     currentTurnRemainingTime -= engine().time().fixedDeltaTime;
 }
 

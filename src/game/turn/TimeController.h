@@ -2,12 +2,13 @@
 // The turn timer. In an online game it rolls for a human who hesitates and reports a turn that
 // takes too long.
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace tycoon {
 
 class TimeController : public engine::Component {
 public:
-    static inline thread_local TimeController* instance = nullptr;
+    static TimeController*& instance() { return GameSession::current().instance<TimeController>(); }
 
     float turnMaxTime = 30;
     float currentTurnRemainingTime = -100;

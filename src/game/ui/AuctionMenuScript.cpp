@@ -53,7 +53,7 @@ AuctionMenuScript::AuctionMenuScript() {
 }
 
 AuctionMenuScript* AuctionMenuScript::find() {
-    GameMenuController* menu = GameMenuController::instance;
+    GameMenuController* menu = GameMenuController::instance();
     if (!menu || !menu->popups.auctionMenu) return nullptr;
     return menu->popups.auctionMenu->getComponent<AuctionMenuScript>();
 }
@@ -72,8 +72,8 @@ AbstractPlayer* AuctionMenuScript::playerAt(int id) {
 // ---------------------------------------------------------------- opening and closing
 
 void AuctionMenuScript::onEnable() {
-    if (GameMenuController* menu = GameMenuController::instance) setShown(menu->popups.messagesPage, false);
-    if (TimeController::instance) TimeController::instance->isTicking = false;
+    if (GameMenuController* menu = GameMenuController::instance()) setShown(menu->popups.messagesPage, false);
+    if (TimeController::instance()) TimeController::instance()->isTicking = false;
 
     currentMaxBidderId = -1;
     currentMaxBidValue = 0;
@@ -132,7 +132,7 @@ void AuctionMenuScript::onEnable() {
     activePlayerId = auctionStarterId;
 
     // Nobody at this table decides on the first page: bid at once, as after Submit.
-    if (PawnController::humanId == -1) {
+    if (PawnController::humanId() == -1) {
         leavePage1();
         sendAuctionStarted();
         waitForBid(PawnController::getCurrentPlayerIndex());
@@ -172,45 +172,45 @@ void AuctionMenuScript::sendAuctionStarted() const { sendToOthers("auctionStarte
 // ---------------------------------------------------------------- the buttons
 
 void AuctionMenuScript::update() {
-    const std::string& clicked = InputManager::clickedButton;
+    const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
     if (clicked == "AuctionMenu_SubmitButton") {
         if (!page1Waiting) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         clickSound();
         leavePage1();
         sendAuctionStarted();
         waitForBid(PawnController::getCurrentPlayerIndex());
     } else if (clicked == "AuctionMenu_DeclineButton") {
         if (!page1Waiting) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         clickSound();
         sendAuctionStarted();
         declinePage1();
     } else if (clicked == "AuctionMenu_BidButton") {
         if (!humanAsked) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         onBidButton();
     } else if (clicked == "AuctionMenu_DeclinePage2Button") {
         if (!humanAsked) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         clickSound();
         declinePage2();
     } else if (clicked == "AuctionMenu_FinishButton") {
         if (!outcomeShown) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         clickSound();
         finishAuction();
     } else if (clicked == "AuctionMenu_CloseButton") {
         if (!outcomeShown) return;
-        InputManager::clickedButton.clear();
+        InputManager::clickedButton().clear();
         clickSound();
         closeAuction();
     }
 }
 
 void AuctionMenuScript::onBidButton() {
-    const int human = PawnController::humanId;
+    const int human = PawnController::humanId();
     const AbstractPlayer* player = playerAt(human);
     if (!player) return;
     engine::log::debug(std::to_string(player->getCash()) + ">" + std::to_string(currentMaxBidValue));
@@ -238,7 +238,7 @@ void AuctionMenuScript::page2TimerFinished() {
 }
 
 void AuctionMenuScript::declinePage1() {
-    const int human = PawnController::humanId;
+    const int human = PawnController::humanId();
     leavePage1();
     setShown(inputPanel, false);
     if (!isSeat(human)) return;
@@ -247,7 +247,7 @@ void AuctionMenuScript::declinePage1() {
 }
 
 void AuctionMenuScript::declinePage2() {
-    const int human = PawnController::humanId;
+    const int human = PawnController::humanId();
     humanAsked = false;
     setShown(inputPanel, false);
     if (!isSeat(human)) return;
@@ -271,7 +271,7 @@ void AuctionMenuScript::waitForBid(int playerId) {
             return;
         }
         if (maxBids[static_cast<size_t>(playerId)] != -1) {
-            if (playerId == PawnController::humanId) {
+            if (playerId == PawnController::humanId()) {
                 askHuman();
             } else if (AbstractPlayer* player = playerAt(playerId)) {
                 // The timeout is armed first: a seat that answers at once cancels it in the
@@ -333,7 +333,7 @@ void AuctionMenuScript::setupMaxBidder(int bidderId, int bidValue) {
     const AbstractPlayer* bidder = playerAt(bidderId);
     setText(currentBidPlayerName, bidder ? bidder->playerName : "");
     setText(currentBidPrice, StringFormatter::formatMoney(bidValue));
-    if (PawnController* pc = PawnController::instance)
+    if (PawnController* pc = PawnController::instance())
         for (engine::TextMesh* t : currentBidColorTexts)
             if (t) t->color = pc->colors[static_cast<size_t>(bidderId)];
 }
@@ -378,19 +378,19 @@ void AuctionMenuScript::applyWinner() {
             winnerName->color = kWhite;
         } else {
             winnerName->text = winner->playerName;
-            if (PawnController::instance) winnerName->color = PawnController::instance->colors[static_cast<size_t>(currentMaxBidderId)];
+            if (PawnController::instance()) winnerName->color = PawnController::instance()->colors[static_cast<size_t>(currentMaxBidderId)];
         }
     }
-    const bool master = !online() || !isMasterClient || isMasterClient();
+    const bool master = !online() || !isMasterClient() || isMasterClient();
     setShown(finishButton, master);
     setShown(closeButton, !master);
-    if (TimeController::instance) TimeController::instance->nextTurnStarted();
-    if (PawnController::humanId == -1) invoke("finishAuction", autoFinishDelay);
+    if (TimeController::instance()) TimeController::instance()->nextTurnStarted();
+    if (PawnController::humanId() == -1) invoke("finishAuction", autoFinishDelay);
 }
 
 void AuctionMenuScript::finishAuction() {
     if (!outcomeShown) return;
-    sendToOthers("auctionEnded", {PawnController::humanId, currentMaxBidderId, currentMaxBidValue, currentLandId});
+    sendToOthers("auctionEnded", {PawnController::humanId(), currentMaxBidderId, currentMaxBidValue, currentLandId});
     const bool sold = currentMaxBidValue > 0 && playerAt(currentMaxBidderId);
     // Before the sale, so the purchase line that follows carries the money.
     EventLog::emit("auction_end", sold ? currentMaxBidderId : -1,
@@ -411,10 +411,10 @@ void AuctionMenuScript::closeAuction() {
 void AuctionMenuScript::closePopup(float turnDelay) {
     // Decided before the popup forgets its starter.
     const AbstractPlayer* current = playerAt(PawnController::getCurrentPlayerIndex());
-    const bool endsTurnHere = (current && !current->isConnected) || auctionStarterId == PawnController::humanId;
+    const bool endsTurnHere = (current && !current->isConnected) || auctionStarterId == PawnController::humanId();
     outcomeShown = false;
     gameObject().setActive(false);
-    if (endsTurnHere && PawnController::instance) PawnController::instance->invoke("turnCompleted", turnDelay);
+    if (endsTurnHere && PawnController::instance()) PawnController::instance()->invoke("turnCompleted", turnDelay);
 }
 
 }  // namespace tycoon

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class GameObject;
@@ -41,7 +42,7 @@ public:
 
     /// Whether this device is the room's master client, set by the online connection. Unset, the
     /// device counts as the master (solo games), so an auction can always be finished.
-    static inline thread_local std::function<bool()> isMasterClient;
+    static std::function<bool()>& isMasterClient() { return values().isMasterClient; }
 
     // Scene data: the objects and texts of the popup.
     engine::GameObject* page1 = nullptr;       ///< take part or pass
@@ -140,6 +141,11 @@ private:
     bool page1Waiting = false;
     bool humanAsked = false;
     bool outcomeShown = false;
+    // This class's values in the game session.
+    struct Values {
+        std::function<bool()> isMasterClient{};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

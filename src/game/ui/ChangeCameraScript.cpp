@@ -52,8 +52,8 @@ engine::Camera* ChangeCameraScript::getCurrentCamera() const {
 }
 
 void ChangeCameraScript::update() {
-    if (InputManager::clickedButton == "SwitchCameraButton") {
-        InputManager::clickedButton.clear();
+    if (InputManager::clickedButton() == "SwitchCameraButton") {
+        InputManager::clickedButton().clear();
         if (!cameras.empty()) {
             currentCameraIndex += 1;
             if (currentCameraIndex >= static_cast<int>(cameras.size())) currentCameraIndex = 0;
@@ -75,8 +75,8 @@ void ChangeCameraScript::castBoardTouches() {
         if (!hit || !hit->object || hit->object->tag != "LandBoardItem") continue;
         int id = 0;
         if (!parseSquareId(hit->object->name, id)) continue;
-        if (touch.phase == engine::TouchPhase::Began && GameMenuController::instance)
-            GameMenuController::instance->clickOnLandEvent(id);
+        if (touch.phase == engine::TouchPhase::Began && GameMenuController::instance())
+            GameMenuController::instance()->clickOnLandEvent(id);
     }
 }
 

@@ -6,7 +6,7 @@
 namespace tycoon {
 
 void ClickSound::update() {
-    if (!InputManager::clickedButton.empty() && InputManager::clickedButton == name()) SoundEffects::playSound(sound);
+    if (!InputManager::clickedButton().empty() && InputManager::clickedButton() == name()) SoundEffects::playSound(sound);
 }
 
 }  // namespace tycoon

@@ -20,14 +20,14 @@ void setShown(engine::GameObject* o, bool on) {
 bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 }  // namespace
 
-void GameMenuController::awake() { instance = this; }
+void GameMenuController::awake() { instance() = this; }
 
 void GameMenuController::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 void GameMenuController::showMiniInfo(const std::string& text) {
-    if (instance && instance->miniInfo) instance->miniInfo->showInfo(text);
+    if (instance() && instance()->miniInfo) instance()->miniInfo->showInfo(text);
 }
 
 void GameMenuController::showPlayerActionButtons() {
@@ -84,7 +84,7 @@ bool GameMenuController::isPopupActive() const {
 
 void GameMenuController::clickOnLandEvent(int landId) {
     if (isPopupActive()) return;
-    if (PawnController::getCurrentPlayerIndex() != PawnController::humanId) return;
+    if (PawnController::getCurrentPlayerIndex() != PawnController::humanId()) return;
     LandScript* land = LandsController::getLand(landId);
     if (!land) return;
     auto play = [](engine::AudioClip* SoundEffects::*clip) { SoundEffects::playSound(SoundEffects::clip(clip)); };
@@ -93,14 +93,14 @@ void GameMenuController::clickOnLandEvent(int landId) {
         play(&SoundEffects::buttonClick);
         setShown(popups.landInfoMenu, true);
     } else if (shown(positionPanels.buildPanel)) {
-        const bool buildable = land->ownerId == PawnController::humanId && land->type == LandType::Land &&
+        const bool buildable = land->ownerId == PawnController::humanId() && land->type == LandType::Land &&
                                !land->isMortgaged && LandsController::isUnmortgagedKarvony(*land);
         if (!buildable) return play(&SoundEffects::buttonClickFail);
         play(&SoundEffects::buttonClick);
         setShown(popups.buildMenu, true);
     } else if (shown(positionPanels.mortgagePanel)) {
         const int houses = land->type == LandType::Land ? LandsController::getHouseCountsByGroup(land->group) : 0;
-        if (land->ownerId != PawnController::humanId || houses != 0) return play(&SoundEffects::buttonClickFail);
+        if (land->ownerId != PawnController::humanId() || houses != 0) return play(&SoundEffects::buttonClickFail);
         play(&SoundEffects::buttonClick);
         setShown(popups.mortgageMenu, true);
     }

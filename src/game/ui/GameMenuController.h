@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ class UIDicesScript;
 
 class GameMenuController : public engine::Component {
 public:
-    static inline thread_local GameMenuController* instance = nullptr;
+    static GameMenuController*& instance() { return GameSession::current().instance<GameMenuController>(); }
 
     struct Popups {
         engine::GameObject* gameUI = nullptr;

@@ -39,7 +39,7 @@ void InfoPanelScript::activate(int id) {
     AbstractPlayer* model = pawn ? pawn->getModel() : nullptr;
     if (title) {
         title->text = model ? model->playerName : "";
-        if (PawnController::instance) title->color = PawnController::instance->colors[static_cast<size_t>(id & 3)];
+        if (PawnController::instance()) title->color = PawnController::instance()->colors[static_cast<size_t>(id & 3)];
     }
     showSprite(flag, model ? model->flag : nullptr);
     showSprite(character, model ? model->character : nullptr);
@@ -50,7 +50,7 @@ void InfoPanelScript::activate(int id) {
 }
 
 void InfoPanelScript::setTurnStarted() {
-    if (playerId == PawnController::humanId) SoundEffects::playSound(SoundEffects::clip(&SoundEffects::humanPlayerTurnNotifySound));
+    if (playerId == PawnController::humanId()) SoundEffects::playSound(SoundEffects::clip(&SoundEffects::humanPlayerTurnNotifySound));
     else SoundEffects::playSound(SoundEffects::clip(&SoundEffects::setPlayerTurn));
     if (activeMarker) activeMarker->setActive(true);
 }
@@ -80,7 +80,7 @@ void InfoPanelScript::update() {
     // stay lit beside the next seat's.
     if (activeMarker && bankruptMarker && bankruptMarker->activeSelf() && activeMarker->activeSelf())
         activeMarker->setActive(false);
-    TimeController* timer = TimeController::instance;
+    TimeController* timer = TimeController::instance();
     if (!timerText || !timer || !timer->isTicking) return;
     if (playerId == PawnController::getCurrentPlayerIndex()) {
         if (timer->currentTurnRemainingTime < 0) timer->currentTurnRemainingTime = 0;

@@ -10,15 +10,6 @@
 
 namespace tycoon {
 
-void InputManager::resetStatics() {
-    simulatedClickButton.clear();
-    clickedButton.clear();
-    clickedButtonPosition = glm::vec2(0.0f);
-    clickedHoldedObject.clear();
-    clickedHoldedObjectPosition = glm::vec2(0.0f);
-    isLocked = false;
-}
-
 void InputManager::findCamera() {
     if (engine::GameObject* o = engine().find("UICamera")) uiCamera = o->getComponent<engine::Camera>();
 }
@@ -26,12 +17,12 @@ void InputManager::findCamera() {
 void InputManager::start() { findCamera(); }
 
 void InputManager::update() {
-    if (isLocked) return;
-    clickedButton.clear();
-    clickedHoldedObject.clear();
-    if (!simulatedClickButton.empty()) {
-        clickedButton = simulatedClickButton;
-        simulatedClickButton.clear();
+    if (isLocked()) return;
+    clickedButton().clear();
+    clickedHoldedObject().clear();
+    if (!simulatedClickButton().empty()) {
+        clickedButton() = simulatedClickButton();
+        simulatedClickButton().clear();
     }
     const auto& touches = engine::Input::of(engine()).touches();
     if (touches.empty()) return;
@@ -45,11 +36,11 @@ void InputManager::update() {
         if (!hit || !hit->object) continue;
         const glm::vec3 world = uiCamera->screenToWorldPoint(glm::vec3(touch.position, 0.0f));
         if (touch.phase == engine::TouchPhase::Began) {
-            clickedButton = hit->object->name;
-            clickedButtonPosition = glm::vec2(world);
+            clickedButton() = hit->object->name;
+            clickedButtonPosition() = glm::vec2(world);
         }
-        clickedHoldedObject = hit->object->name;
-        clickedHoldedObjectPosition = glm::vec2(world);
+        clickedHoldedObject() = hit->object->name;
+        clickedHoldedObjectPosition() = glm::vec2(world);
     }
 }
 

@@ -6,13 +6,14 @@
 // interface camera ("UICamera") into the physics world: the object under a touch that began
 // becomes the click, and the object under any touch becomes the held object. A click lives for
 // one update; a finger held on a button gives one click and then only held-object reports.
-// All state is shared by the whole program (per thread) and outlives scenes.
+// The touch state belongs to the game session and outlives scenes.
 #include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class Camera;
@@ -23,18 +24,18 @@ namespace tycoon {
 class InputManager : public engine::Component {
 public:
     /// A button to press by program at the next input update; "" when none.
-    static inline thread_local std::string simulatedClickButton;
+    static std::string& simulatedClickButton() { return values().simulatedClickButton; }
     /// The object whose touch began in the latest input update; "" when none (a screen that
     /// handled it clears it, which counts as none as well).
-    static inline thread_local std::string clickedButton;
+    static std::string& clickedButton() { return values().clickedButton; }
     /// World x, y under the touch that set clickedButton.
-    static inline thread_local glm::vec2 clickedButtonPosition{0.0f};
+    static glm::vec2& clickedButtonPosition() { return values().clickedButtonPosition; }
     /// The object under any touch (began, moved or held) in the latest input update; "" when none.
-    static inline thread_local std::string clickedHoldedObject;
+    static std::string& clickedHoldedObject() { return values().clickedHoldedObject; }
     /// World x, y under the touch that set clickedHoldedObject.
-    static inline thread_local glm::vec2 clickedHoldedObjectPosition{0.0f};
+    static glm::vec2& clickedHoldedObjectPosition() { return values().clickedHoldedObjectPosition; }
     /// While true the input update does nothing at all, so every field keeps its value.
-    static inline thread_local bool isLocked = false;
+    static bool& isLocked() { return values().isLocked; }
 
     /// Touches pass through objects on this layer: colliders that only the physics needs, such
     /// as the invisible walls of the dice table and the slab the pieces rest on.
@@ -50,11 +51,18 @@ public:
     void start() override;
     void update() override;
 
-    /// Back to the values at program start (tests, which share one thread's statics).
-    static void resetStatics();
-
 private:
     void findCamera();
+    // This class's values in the game session.
+    struct Values {
+        std::string simulatedClickButton{};
+        std::string clickedButton{};
+        glm::vec2 clickedButtonPosition{0.0f};
+        std::string clickedHoldedObject{};
+        glm::vec2 clickedHoldedObjectPosition{0.0f};
+        bool isLocked{false};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

@@ -19,7 +19,7 @@ void clickSound() { SoundEffects::playSound(SoundEffects::clip(&SoundEffects::bu
 }  // namespace
 
 void MoneyInputScript::update() {
-    const std::string& clicked = InputManager::clickedButton;
+    const std::string& clicked = InputManager::clickedButton();
     if (clicked == "MoneyInput_DotButton") {
         numberCicked(".");
     } else if (clicked == "MoneyInput_DeleteButton") {
@@ -62,7 +62,7 @@ int MoneyInputScript::getInputMoney() const {
 }
 
 void MoneyInputScript::numberCicked(const std::string& number) {
-    InputManager::clickedButton.clear();
+    InputManager::clickedButton().clear();
     clickSound();
     const size_t dot = text.find('.');
     const size_t before = dot == std::string::npos ? text.size() : dot;
@@ -81,7 +81,7 @@ void MoneyInputScript::numberCicked(const std::string& number) {
 }
 
 void MoneyInputScript::deleteClicked() {
-    InputManager::clickedButton.clear();
+    InputManager::clickedButton().clear();
     clickSound();
     if (text.size() <= 1) {
         text = "0";

@@ -23,7 +23,7 @@ void showName(engine::TextMesh* text, int seat) {
     if (!text) return;
     const PawnScript* pawn = PawnController::getPlayer(seat);
     text->text = pawn && pawn->getModel() ? pawn->getModel()->playerName : "";
-    if (PawnController::instance && seat >= 0 && seat < 4) text->color = PawnController::instance->colors[static_cast<size_t>(seat)];
+    if (PawnController::instance() && seat >= 0 && seat < 4) text->color = PawnController::instance()->colors[static_cast<size_t>(seat)];
 }
 
 // The cash a side pays (when it pays any), then the title of each square it hands over.
@@ -38,27 +38,27 @@ void showSide(engine::TextMesh* text, const TradeOffer& offer, int seat) {
 
 }  // namespace
 
-void TradeInfoMenu::setup(const TradeOffer& tradeOffer) { offer = tradeOffer; }
+void TradeInfoMenu::setup(const TradeOffer& tradeOffer) { offer() = tradeOffer; }
 
 void TradeInfoMenu::onEnable() {
-    if (GameMenuController::instance && GameMenuController::instance->popups.messagesPage)
-        GameMenuController::instance->popups.messagesPage->setActive(false);
+    if (GameMenuController::instance() && GameMenuController::instance()->popups.messagesPage)
+        GameMenuController::instance()->popups.messagesPage->setActive(false);
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::tradeSuccess));
-    if (!offer) return;
-    showName(aTitle, offer->getAId());
-    showName(bTitle, offer->getBId());
-    showSide(aCash, *offer, offer->getAId());
-    showSide(bCash, *offer, offer->getBId());
+    if (!offer()) return;
+    showName(aTitle, offer()->getAId());
+    showName(bTitle, offer()->getBId());
+    showSide(aCash, *offer(), offer()->getAId());
+    showSide(bCash, *offer(), offer()->getBId());
 }
 
 void TradeInfoMenu::update() {
-    if (InputManager::clickedButton != "TradeInfoMenu_OKButton") return;
-    InputManager::clickedButton.clear();
+    if (InputManager::clickedButton() != "TradeInfoMenu_OKButton") return;
+    InputManager::clickedButton().clear();
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
     gameObject().setActive(false);
     TimerUtil::release();
     // Online the trade was applied when it was agreed.
-    if (!GameManager::instance().isOnline && offer) offer->apply();
+    if (!GameManager::instance().isOnline && offer()) offer()->apply();
 }
 
 }  // namespace tycoon

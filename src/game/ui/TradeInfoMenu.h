@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "game/trade/TradeOffer.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class TextMesh;
@@ -15,7 +16,7 @@ namespace tycoon {
 class TradeInfoMenu : public engine::Component {
 public:
     /// The trade shown; none until the first announcement.
-    static inline thread_local std::optional<TradeOffer> offer;
+    static std::optional<TradeOffer>& offer() { return values().offer; }
 
     engine::TextMesh* aTitle = nullptr;  ///< party A's name
     engine::TextMesh* bTitle = nullptr;  ///< party B's name
@@ -29,6 +30,12 @@ public:
     void onEnable() override;
     /// The OK button closes the announcement (and applies the trade in a solo game).
     void update() override;
+private:
+    // This class's values in the game session.
+    struct Values {
+        std::optional<TradeOffer> offer{};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

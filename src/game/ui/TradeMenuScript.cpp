@@ -76,35 +76,35 @@ engine::GameObject& placeCopy(const engine::GameObject& original, engine::GameOb
 }  // namespace
 
 void TradeMenuScript::setup(const TradeOffer& setupOffer, int initiatorIdParam) {
-    offer = setupOffer;
-    initiatorId = initiatorIdParam;
-    opponentId = setupOffer.getAId() == PawnController::humanId ? setupOffer.getBId() : setupOffer.getAId();
-    initialOffer = setupOffer;
+    offer() = setupOffer;
+    initiatorId() = initiatorIdParam;
+    opponentId() = setupOffer.getAId() == PawnController::humanId() ? setupOffer.getBId() : setupOffer.getAId();
+    initialOffer() = setupOffer;
 }
 
-void TradeMenuScript::setupClean(int id) { setup(TradeOffer(PawnController::humanId, id), PawnController::humanId); }
+void TradeMenuScript::setupClean(int id) { setup(TradeOffer(PawnController::humanId(), id), PawnController::humanId()); }
 
 bool TradeMenuScript::keypadShown() const { return moneyInput && moneyInput->gameObject().activeSelf(); }
 
 void TradeMenuScript::onEnable() {
-    if (GameMenuController::instance) setShown(GameMenuController::instance->popups.messagesPage, false);
-    if (!offer) {
+    if (GameMenuController::instance()) setShown(GameMenuController::instance()->popups.messagesPage, false);
+    if (!offer()) {
         engine::log::error("trade screen opened without an offer");
         gameObject().setActive(false);
         return;
     }
-    const int human = PawnController::humanId;
+    const int human = PawnController::humanId();
     if (online()) {
-        if (TimeController* timer = TimeController::instance; timer && !timer->isTimeAdjusted) {
+        if (TimeController* timer = TimeController::instance(); timer && !timer->isTimeAdjusted) {
             timer->adjustTime();
             MessageSender::current().sendToOthers("openedTradePopup", {human});
         }
     } else {
         TimerUtil::pause();
     }
-    opponent = modelOf(opponentId);
+    opponent = modelOf(opponentId());
     const std::string name = opponent ? opponent->playerName : "";
-    if (initiatorId == human) {
+    if (initiatorId() == human) {
         setText(title, TranslatorUtil::translate("TRADE WITH") + " " + name);
         setShown(cancelButton, true);
         setShown(declineButton, false);
@@ -114,19 +114,19 @@ void TradeMenuScript::onEnable() {
         setShown(cancelButton, false);
         setShown(declineButton, true);
     }
-    setText(giveCash, StringFormatter::formatMoney(offer->getCash(human)));
-    setText(getCash, StringFormatter::formatMoney(offer->getCash(opponentId)));
+    setText(giveCash, StringFormatter::formatMoney(offer()->getCash(human)));
+    setText(getCash, StringFormatter::formatMoney(offer()->getCash(opponentId())));
     refreshTotals();
     for (engine::TextMesh* t : opponentNames) {
         if (!t) continue;
         t->text = name;
-        if (PawnController::instance && opponentId >= 0 && opponentId < 4)
-            t->color = PawnController::instance->colors[static_cast<size_t>(opponentId)];
+        if (PawnController::instance() && opponentId() >= 0 && opponentId() < 4)
+            t->color = PawnController::instance()->colors[static_cast<size_t>(opponentId())];
     }
     if (moneyInput) setShown(&moneyInput->gameObject(), false);
     setShown(negativeResultPopup, false);
     fillPanel(leftPanel, true, human);
-    fillPanel(rightPanel, false, opponentId);
+    fillPanel(rightPanel, false, opponentId());
 }
 
 void TradeMenuScript::fillPanel(engine::GameObject* panel, bool isLeft, int ownerId) {
@@ -145,7 +145,7 @@ void TradeMenuScript::fillPanel(engine::GameObject* panel, bool isLeft, int owne
         const bool owned = land && land->ownerId == ownerId;
         o->setActive(owned);
         if (!owned) continue;
-        if (offer->getCards(isLeft ? PawnController::humanId : opponentId).contains(*id)) addMark(isLeft, *o);
+        if (offer()->getCards(isLeft ? PawnController::humanId() : opponentId()).contains(*id)) addMark(isLeft, *o);
         if (land->isMortgaged) addMortgagedMark(*o);
         if (land->houseCount > 0) addHousedMark(*o);
     }
@@ -165,10 +165,10 @@ void TradeMenuScript::addHousedMark(engine::GameObject& parent) {
 }
 
 void TradeMenuScript::refreshTotals() {
-    if (!offer) return;
+    if (!offer()) return;
     const std::string label = TranslatorUtil::translate("Total Value") + ": ";
-    setText(giveValue, label + StringFormatter::formatMoney(offer->getTotalValue(PawnController::humanId)));
-    setText(getValue, label + StringFormatter::formatMoney(offer->getTotalValue(opponentId)));
+    setText(giveValue, label + StringFormatter::formatMoney(offer()->getTotalValue(PawnController::humanId())));
+    setText(getValue, label + StringFormatter::formatMoney(offer()->getTotalValue(opponentId())));
 }
 
 engine::GameObject* TradeMenuScript::slot(bool isLeft, int id) const {
@@ -183,9 +183,9 @@ engine::GameObject* TradeMenuScript::slot(bool isLeft, int id) const {
 }
 
 void TradeMenuScript::update() {
-    std::string& clicked = InputManager::clickedButton;
-    if (clicked.empty() || !offer) return;
-    const int human = PawnController::humanId;
+    std::string& clicked = InputManager::clickedButton();
+    if (clicked.empty() || !offer()) return;
+    const int human = PawnController::humanId();
     if (clicked.size() > 12 && (clicked.starts_with(kLeft) || clicked.starts_with(kRight))) {
         const bool isLeft = !clicked.starts_with(kRight);
         if (const std::optional<int> id = slotLandId(clicked, isLeft ? kLeft : kRight)) {
@@ -199,7 +199,7 @@ void TradeMenuScript::update() {
         clickSound();
         changeMode = give ? "ChangeGiveButton" : "ChangeGetButton";
         if (moneyInput) {
-            moneyInput->setup(offer->getCash(give ? human : opponentId));
+            moneyInput->setup(offer()->getCash(give ? human : opponentId()));
             setShown(&moneyInput->gameObject(), true);
         }
     } else if (clicked == "TradeMenu_MoneyInputOKButton") {
@@ -212,7 +212,7 @@ void TradeMenuScript::update() {
         } else {
             clickSound();
             if (moneyInput) setShown(&moneyInput->gameObject(), false);
-            offer->setCash(give ? human : opponentId, amount);
+            offer()->setCash(give ? human : opponentId(), amount);
             setText(give ? giveCash : getCash, StringFormatter::formatMoney(amount));
         }
         refreshTotals();
@@ -227,11 +227,11 @@ void TradeMenuScript::update() {
         clicked.clear();
         clickSound();
         gameObject().setActive(false);
-        if (online()) MessageSender::current().sendToOthers("offerDeclined", {human, initiatorId});
+        if (online()) MessageSender::current().sendToOthers("offerDeclined", {human, initiatorId()});
         // The offer as it was made: a robot will seldom make it again.
-        if (initialOffer) {
-            TradeWatcher::getInstance().addDeclinedOffer(*initialOffer);
-            initialOffer->logAnswer(initiatorId, TradeOffer::Answer::NO);
+        if (initialOffer()) {
+            TradeWatcher::getInstance().addDeclinedOffer(*initialOffer());
+            initialOffer()->logAnswer(initiatorId(), TradeOffer::Answer::NO);
         }
         TimerUtil::release();
     } else if (clicked == "TradeMenu_NegativeReultOKButton") {
@@ -243,13 +243,13 @@ void TradeMenuScript::update() {
 
 void TradeMenuScript::cardClickEvent(int id, bool isLeft) {
     const LandScript* land = LandsController::getLand(id);
-    if (!land || !offer) return;
+    if (!land || !offer()) return;
     if (land->type == LandType::Land && LandsController::getHouseCountsByGroup(land->group) > 0) {
         failSound();  // squares of a built group cannot be traded
         return;
     }
     clickSound();
-    TradeOffer::Cards& side = offer->getCards(isLeft ? PawnController::humanId : opponentId);
+    TradeOffer::Cards& side = offer()->getCards(isLeft ? PawnController::humanId() : opponentId());
     engine::GameObject* s = slot(isLeft, id);
     if (side.contains(id)) {
         side.remove(id);
@@ -267,31 +267,31 @@ void TradeMenuScript::cardClickEvent(int id, bool isLeft) {
 }
 
 void TradeMenuScript::submit() {
-    const AbstractPlayer* a = modelOf(offer->getAId());
-    const AbstractPlayer* b = modelOf(offer->getBId());
-    if (keypadShown() || !a || !b || a->getCash() < offer->getCash(offer->getAId()) || b->getCash() < offer->getCash(offer->getBId())) {
+    const AbstractPlayer* a = modelOf(offer()->getAId());
+    const AbstractPlayer* b = modelOf(offer()->getBId());
+    if (keypadShown() || !a || !b || a->getCash() < offer()->getCash(offer()->getAId()) || b->getCash() < offer()->getCash(offer()->getBId())) {
         failSound();
         return;
     }
     clickSound();
-    const int human = PawnController::humanId;
-    if (initialOffer && initialOffer->getBigUniqueKey() == offer->getBigUniqueKey() && initiatorId == opponentId) {
-        engine::log::debug("offer applied without review " + initialOffer->getUniqueKey());
-        offer->logAnswer(initiatorId, TradeOffer::Answer::YES);
+    const int human = PawnController::humanId();
+    if (initialOffer() && initialOffer()->getBigUniqueKey() == offer()->getBigUniqueKey() && initiatorId() == opponentId()) {
+        engine::log::debug("offer applied without review " + initialOffer()->getUniqueKey());
+        offer()->logAnswer(initiatorId(), TradeOffer::Answer::YES);
         applyOffer();
         return;
     }
     if (!opponent) return;
-    const TradeOffer::Answer answer = opponent->reviewOffer(*offer);
-    offer->logAnswer(human, answer);
+    const TradeOffer::Answer answer = opponent->reviewOffer(*offer());
+    offer()->logAnswer(human, answer);
     switch (answer) {
         case TradeOffer::Answer::WAITING:
-            TradeOffer::doRPC("tradeOffer", TradeOffer::Targets::Others, human, opponentId, offer->getAId(),
-                              offer->getCash(offer->getAId()), offer->getCash(offer->getBId()),
-                              offer->getCardsString(offer->getAId()), offer->getCardsString(offer->getBId()));
+            TradeOffer::doRPC("tradeOffer", TradeOffer::Targets::Others, human, opponentId(), offer()->getAId(),
+                              offer()->getCash(offer()->getAId()), offer()->getCash(offer()->getBId()),
+                              offer()->getCardsString(offer()->getAId()), offer()->getCardsString(offer()->getBId()));
             close();
-            if (GameMenuController::instance && GameMenuController::instance->miniInfo)
-                GameMenuController::instance->miniInfo->showInfo(TranslatorUtil::translate("trade offer is sent"), 2.5f);
+            if (GameMenuController::instance() && GameMenuController::instance()->miniInfo)
+                GameMenuController::instance()->miniInfo->showInfo(TranslatorUtil::translate("trade offer is sent"), 2.5f);
             break;
         case TradeOffer::Answer::NO:
             setShown(negativeResultPopup, true);  // the amounts can be changed and submitted again
@@ -304,12 +304,12 @@ void TradeMenuScript::submit() {
 
 void TradeMenuScript::applyOffer() {
     if (online()) {
-        TradeOffer::doRPC("tradeOfferApplied", TradeOffer::Targets::Others, 0, offer->getAId(), offer->getBId(),
-                          offer->getCash(offer->getAId()), offer->getCash(offer->getBId()),
-                          offer->getCardsString(offer->getAId()), offer->getCardsString(offer->getBId()));
-        offer->applyForRPC();
+        TradeOffer::doRPC("tradeOfferApplied", TradeOffer::Targets::Others, 0, offer()->getAId(), offer()->getBId(),
+                          offer()->getCash(offer()->getAId()), offer()->getCash(offer()->getBId()),
+                          offer()->getCardsString(offer()->getAId()), offer()->getCardsString(offer()->getBId()));
+        offer()->applyForRPC();
     } else {
-        offer->apply();
+        offer()->apply();
     }
     close();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "game/trade/TradeOffer.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class GameObject;
@@ -26,13 +27,13 @@ class MoneyInputScript;
 class TradeMenuScript : public engine::Component {
 public:
     /// The other party's seat: the side of the offer that is not the human.
-    static inline thread_local int opponentId = 0;
+    static int& opponentId() { return values().opponentId; }
     /// The offer as first shown, to recognise an unchanged one.
-    static inline thread_local std::optional<TradeOffer> initialOffer;
+    static std::optional<TradeOffer>& initialOffer() { return values().initialOffer; }
     /// The offer being edited.
-    static inline thread_local std::optional<TradeOffer> offer;
+    static std::optional<TradeOffer>& offer() { return values().offer; }
     /// The seat that made the offer.
-    static inline thread_local int initiatorId = 0;
+    static int& initiatorId() { return values().initiatorId; }
 
     // Scene data.
     engine::TextMesh* title = nullptr;
@@ -83,6 +84,14 @@ private:
 
     AbstractPlayer* opponent = nullptr;
     std::string changeMode;
+    // This class's values in the game session.
+    struct Values {
+        int opponentId{0};
+        std::optional<TradeOffer> initialOffer{};
+        std::optional<TradeOffer> offer{};
+        int initiatorId{0};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

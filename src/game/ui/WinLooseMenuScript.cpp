@@ -64,20 +64,20 @@ void WinLooseMenuScript::awake() {
 }
 
 void WinLooseMenuScript::onEnable() {
-    if (GameMenuController::instance && GameMenuController::instance->popups.messagesPage)
-        GameMenuController::instance->popups.messagesPage->setActive(false);
+    if (GameMenuController::instance() && GameMenuController::instance()->popups.messagesPage)
+        GameMenuController::instance()->popups.messagesPage->setActive(false);
     GameStateSaver::instance().removeSavedGame();
-    const bool humanSeated = PawnController::humanId >= 0;
+    const bool humanSeated = PawnController::humanId() >= 0;
     const bool online = GameManager::instance().isOnline;
-    if (isWin && humanSeated) {
+    if (isWin() && humanSeated) {
         play(&SoundEffects::win);
         if (title) title->text = TranslatorUtil::translate("YOU WON");
     } else {
         if (humanSeated) play(&SoundEffects::loose);
         if (title) title->text = TranslatorUtil::translate("GAME OVER");
-        if (humanSeated && online) MessageSender::current().sendToOthers("turnFinished", {PawnController::humanId});
+        if (humanSeated && online) MessageSender::current().sendToOthers("turnFinished", {PawnController::humanId()});
     }
-    if (TimeController* timer = TimeController::instance) {
+    if (TimeController* timer = TimeController::instance()) {
         timer->isTicking = false;
         timer->setEnabled(false);
     }
@@ -87,8 +87,8 @@ void WinLooseMenuScript::onEnable() {
 }
 
 void WinLooseMenuScript::update() {
-    if (InputManager::clickedButton != "WinLooseMenu_MenuButton") return;
-    InputManager::clickedButton.clear();
+    if (InputManager::clickedButton() != "WinLooseMenu_MenuButton") return;
+    InputManager::clickedButton().clear();
     GameStateSaver::instance().removeSavedGame();
     GameManager::instance().backToMainMenu();
 }
@@ -117,7 +117,7 @@ void WinLooseMenuScript::prepareItems() {
 }
 
 engine::Routine WinLooseMenuScript::showItems() {
-    PawnController* pc = PawnController::instance;
+    PawnController* pc = PawnController::instance();
     for (int i = static_cast<int>(ordering.size()) - 1; i >= 0; --i) {
         const auto row = static_cast<size_t>(i);
         const int seat = ordering[row];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GameSession.h"
 
 namespace engine {
 class Material;
@@ -35,8 +36,8 @@ public:
     WinLooseMenuScript();
 
     /// Sets whether the next showing is a win.
-    static void setup(bool isWinParam) { isWin = isWinParam; }
-    static bool getIsWin() { return isWin; }
+    static void setup(bool isWinParam) { isWin() = isWinParam; }
+    static bool getIsWin() { return isWin(); }
     /// Seat ids of the first players seats, best first: later bankruptcies above earlier
     /// ones, seats still in above bankrupt ones, then by net worth (ties as the exchange
     /// procedure leaves them).
@@ -61,7 +62,12 @@ private:
     engine::Material* defaultMaterial = nullptr;
     glm::vec4 defaultColor{1.0f};
     glm::vec4 defaultTextColor{1.0f};
-    static inline thread_local bool isWin = false;
+    static bool& isWin() { return values().isWin; }
+    // This class's values in the game session.
+    struct Values {
+        bool isWin{false};
+    };
+    static Values& values() { return GameSession::current().part<Values>(); }
 };
 
 }  // namespace tycoon

@@ -84,11 +84,11 @@ public:
 private:
     void run(engine::Engine& engine) {
         scenes::registerAll(engine);
-        PawnController::drawnDice = settings_.dice == DiceMode::Drawn;
+        PawnController::drawnDice() = settings_.dice == DiceMode::Drawn;
         engine.loadSceneNow(scenes::kGame);
         engine::HeadlessBackend backend(engine);
         backend.runFrames(1);  // first frame: square ids from their names, the board gathered
-        PawnController* pc = PawnController::instance;
+        PawnController* pc = PawnController::instance();
         if (!pc || !scenes::boardError().empty()) {
             result_.reason = "no board";
             return;

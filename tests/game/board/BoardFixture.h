@@ -36,8 +36,6 @@ struct BoardFixture : ::testing::Test {
     std::vector<std::vector<engine::Component*>> cardRenderers;
 
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
         engine::log::setSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Debug) debugLines.emplace_back(line);
         });

@@ -27,7 +27,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 }
 
 struct Cards : TableFixture {
-    ChanceController& cc() { return *ChanceController::instance; }
+    ChanceController& cc() { return *ChanceController::instance(); }
 
     // The decks back in their authored order, so cards can be found by position.
     void authored() {
@@ -173,18 +173,18 @@ TEST_F(ChanceDecks, FlagsAndAmountsOfKeyCards) {
 }
 
 TEST_F(ChanceDecks, FirstFrameShufflesChestThenChanceAndResetsPositions) {
-    ChanceController::currentChanceIndex = 5;
-    ChanceController::currentChestIndex = 7;
+    ChanceController::currentChanceIndex() = 5;
+    ChanceController::currentChestIndex() = 7;
     e.random().setSeed(42);
     engine::GameObject& obj = e.createObject("Chances2");
     auto& fresh = obj.addComponent<ChanceController>();
-    EXPECT_EQ(ChanceController::instance, &fresh);  // instance is set once both decks exist
+    EXPECT_EQ(ChanceController::instance(), &fresh);  // instance is set once both decks exist
     ASSERT_EQ(fresh.chances.size(), 29u);
     ASSERT_EQ(fresh.chests.size(), 27u);
     EXPECT_EQ(fresh.chances[0].textEnglish, "Pay 0.25M to each player");  // authored until the first frame
     hb.runFrames(1);
-    EXPECT_EQ(ChanceController::currentChanceIndex, 0);
-    EXPECT_EQ(ChanceController::currentChestIndex, 0);
+    EXPECT_EQ(ChanceController::currentChanceIndex(), 0);
+    EXPECT_EQ(ChanceController::currentChestIndex(), 0);
 
     // The same draws by hand, chest first.
     engine::GameObject& ref = e.createObject("Reference");
@@ -213,7 +213,7 @@ TEST_F(ChanceDecks, FirstFrameShufflesChestThenChanceAndResetsPositions) {
 }
 
 TEST_F(ChanceDecks, DealingTheWholeDeckGivesEachCardOnceThenReshuffles) {
-    ASSERT_EQ(ChanceController::currentChanceIndex, 0);
+    ASSERT_EQ(ChanceController::currentChanceIndex(), 0);
     const auto before = titles(cc().chances);
     std::set<std::string> seen;
     for (int i = 0; i < 29; ++i) {
@@ -221,12 +221,12 @@ TEST_F(ChanceDecks, DealingTheWholeDeckGivesEachCardOnceThenReshuffles) {
         EXPECT_EQ(c.textEnglish + "|" + c.text2English, before[static_cast<size_t>(i)]) << i;
         seen.insert(c.textEnglish + "|" + c.text2English);
         if (i < 28) {
-            EXPECT_EQ(ChanceController::currentChanceIndex, i + 1);
+            EXPECT_EQ(ChanceController::currentChanceIndex(), i + 1);
             EXPECT_EQ(titles(cc().chances), before);  // no reshuffle before the deck runs out
         }
     }
     EXPECT_EQ(seen.size(), 29u);
-    EXPECT_EQ(ChanceController::currentChanceIndex, 0);
+    EXPECT_EQ(ChanceController::currentChanceIndex(), 0);
     const auto after = titles(cc().chances);
     EXPECT_NE(after, before);
     const Card thirtieth = ChanceController::takeRandomChanceCard();
@@ -234,14 +234,14 @@ TEST_F(ChanceDecks, DealingTheWholeDeckGivesEachCardOnceThenReshuffles) {
     EXPECT_EQ(cc().chances.size(), 29u);  // nothing leaves the deck
 
     // The chest deck runs on its own position.
-    EXPECT_EQ(ChanceController::currentChestIndex, 0);
+    EXPECT_EQ(ChanceController::currentChestIndex(), 0);
     const auto chestsBefore = titles(cc().chests);
     for (int i = 0; i < 27; ++i) {
         const Card c = ChanceController::takeRandomChestCard();
         EXPECT_EQ(c.textEnglish + "|" + c.text2English, chestsBefore[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_EQ(ChanceController::currentChestIndex, 0);
-    EXPECT_EQ(ChanceController::currentChanceIndex, 1);
+    EXPECT_EQ(ChanceController::currentChestIndex(), 0);
+    EXPECT_EQ(ChanceController::currentChanceIndex(), 1);
 }
 
 TEST_F(ChanceDecks, MoveCardToEndIfNeeded) {
@@ -263,8 +263,8 @@ TEST_F(ChanceDecks, MoveCardToEndIfNeeded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         authored();
-        ChanceController::currentChanceIndex = c.type == DeckType::Chance ? c.position : 0;
-        ChanceController::currentChestIndex = c.type == DeckType::Chest ? c.position : 0;
+        ChanceController::currentChanceIndex() = c.type == DeckType::Chance ? c.position : 0;
+        ChanceController::currentChestIndex() = c.type == DeckType::Chest ? c.position : 0;
         const auto chances = titles(cc().chances), chests = titles(cc().chests);
         cc().moveCardToEndIfNeeded(c.type, c.index);
         const auto& before = c.type == DeckType::Chance ? chances : chests;
@@ -278,8 +278,8 @@ TEST_F(ChanceDecks, MoveCardToEndIfNeeded) {
         if (c.moves && c.position < static_cast<int>(before.size()) - 1) {
             EXPECT_NE(after, before);
         }
-        EXPECT_EQ(c.type == DeckType::Chance ? ChanceController::currentChanceIndex
-                                             : ChanceController::currentChestIndex,
+        EXPECT_EQ(c.type == DeckType::Chance ? ChanceController::currentChanceIndex()
+                                             : ChanceController::currentChestIndex(),
                   c.position);
     }
 }

@@ -22,7 +22,7 @@ std::vector<int> ids(const std::vector<tycoon::LandScript*>& lands) {
 using LandsControllerTest = BoardFixture;
 
 TEST_F(LandsControllerTest, GathersTheSquaresInIdOrderWithIdsFromTheirNames) {
-    EXPECT_EQ(LandsController::instance, lands);
+    EXPECT_EQ(LandsController::instance(), lands);
     ASSERT_EQ(LandsController::getLands().size(), 40u);
     for (int id = 0; id < 40; ++id) {
         ASSERT_NE(LandsController::getLand(id), nullptr);

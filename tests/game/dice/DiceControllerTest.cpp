@@ -90,7 +90,7 @@ TEST(DiceForce, BoundsAreInHundredsWithTheUpperOneLeftOut) {
 
 // A seat that rolls the physical dice and stops where they take it.
 struct PhysicalRoller : testing_support::ScriptedPlayer {
-    void doRoll() override { tycoon::PawnController::instance->Roll(); }
+    void doRoll() override { tycoon::PawnController::instance()->Roll(); }
 };
 
 struct SoloDice : testing_support::TableFixture {};
@@ -119,8 +119,6 @@ struct GameSceneDice : ::testing::Test {
     engine::Engine e{9};
     engine::HeadlessBackend hb{e};
     void SetUp() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::TranslatorUtil::resetInstance();
         scenes::registerAll(e);
     }
 };
@@ -128,7 +126,7 @@ struct GameSceneDice : ::testing::Test {
 TEST_F(GameSceneDice, TheGameSceneThrowsItsDiceOnATableReportingToTheTurnController) {
     ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
     hb.runFrames(1);
-    tycoon::PawnController* pc = tycoon::PawnController::instance;
+    tycoon::PawnController* pc = tycoon::PawnController::instance();
     ASSERT_NE(pc, nullptr);
     ASSERT_NE(pc->diceController, nullptr);
     tycoon::DiceController& dice = *pc->diceController;
@@ -140,7 +138,7 @@ TEST_F(GameSceneDice, TheGameSceneThrowsItsDiceOnATableReportingToTheTurnControl
     for (const auto& object : e.activeScene().objects())
         if (object->tag == "Dice Table" && object->getComponent<engine::Collider>()) ++tables;
     EXPECT_EQ(tables, 1);
-    if (auto* menu = tycoon::GameMenuController::instance) {
+    if (auto* menu = tycoon::GameMenuController::instance()) {
         ASSERT_NE(menu->uiDices, nullptr);
         EXPECT_EQ(menu->uiDices->rotations.size(), 7u);
     }

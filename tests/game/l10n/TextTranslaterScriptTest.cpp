@@ -20,7 +20,6 @@ struct Localised {
 Localised build(const char* stored) {
     engine::Engine e;
     if (stored) e.prefs().setString("current_language", stored);
-    TranslatorUtil::resetInstance();
     Localised out;
     {
         auto& g = e.createObject("title");
@@ -56,7 +55,6 @@ Localised build(const char* stored) {
         g.setActive(true);
         (englishOnly ? out.englishOnlyShown : out.russianOnlyShown) = g.activeSelf();
     }
-    TranslatorUtil::resetInstance();
     return out;
 }
 

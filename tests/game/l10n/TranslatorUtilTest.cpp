@@ -7,19 +7,21 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ScopedLocale.h"
 #include "engine/store/PrefsStore.h"
+#include "support/NextRun.h"
 
 using engine::SystemLanguage;
 using tycoon::TranslatorUtil;
 
 namespace {
 
-// A fresh engine (in-memory preferences) and a fresh translator on a device of the given
-// locale; the translator is made on first use, after the test has set things up.
+// A fresh engine (in-memory preferences) and so a fresh translator on a device of the given
+// locale; the translator is made on first use, after the test has set things up. A restart of
+// the game is a new engine on the same preferences (testsupport::NextRun).
 class Translator : public ::testing::Test {
 protected:
-    void SetUp() override { TranslatorUtil::resetInstance(); }
-    void TearDown() override { TranslatorUtil::resetInstance(); }
-    std::string stored() { return e.prefs().getString("current_language", "<absent>"); }
+    // The preferences of the game running now (a restart below runs on a new engine).
+    static engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
+    std::string stored() { return prefs().getString("current_language", "<absent>"); }
 
     engine::Engine e{7};
 };
@@ -35,7 +37,7 @@ TEST_F(Translator, FirstRunFollowsTheDeviceLanguage) {
     };
     for (auto [locale, language] : cases) {
         testing_support::ScopedLocale env(locale);
-        TranslatorUtil::resetInstance();
+        testsupport::NextRun restarted(e);
         EXPECT_EQ(TranslatorUtil::getLanguage(), language) << locale;
         EXPECT_EQ(TranslatorUtil::getInstance().getCurrentLanguage(), language) << locale;
         EXPECT_EQ(stored(), "<absent>") << "the device's language is not a choice of the user";
@@ -44,13 +46,13 @@ TEST_F(Translator, FirstRunFollowsTheDeviceLanguage) {
 
 TEST_F(Translator, StoredChoiceOverridesTheDevice) {
     testing_support::ScopedLocale env("ru_RU.UTF-8");
-    e.prefs().setString("current_language", "EN");
+    prefs().setString("current_language", "EN");
     EXPECT_EQ(TranslatorUtil::getLanguage(), SystemLanguage::English);
     EXPECT_EQ(TranslatorUtil::translate("Chance"), "Chance");
 
-    TranslatorUtil::resetInstance();
+    testsupport::NextRun restarted(e);
     testing_support::ScopedLocale english("en_US.UTF-8");
-    e.prefs().setString("current_language", "RU");
+    prefs().setString("current_language", "RU");
     EXPECT_EQ(TranslatorUtil::getLanguage(), SystemLanguage::Russian);
     EXPECT_EQ(TranslatorUtil::translate("Chance"), "ШАНС");
 }
@@ -58,8 +60,8 @@ TEST_F(Translator, StoredChoiceOverridesTheDevice) {
 TEST_F(Translator, DamagedStoredChoiceFallsBackToTheDevice) {
     testing_support::ScopedLocale env("ru_RU.UTF-8");
     for (const char* bad : {"DE", "ru", " RU", "RUS"}) {
-        e.prefs().setString("current_language", bad);
-        TranslatorUtil::resetInstance();
+        prefs().setString("current_language", bad);
+        testsupport::NextRun restarted(e);
         EXPECT_EQ(TranslatorUtil::getLanguage(), SystemLanguage::Russian) << bad;
         EXPECT_EQ(stored(), bad) << "nothing is rewritten on a guess";
     }
@@ -84,7 +86,7 @@ TEST_F(Translator, SetLanguageSwitchesAndStoresOnlyTheTwoCodes) {
     EXPECT_EQ(TranslatorUtil::getLanguage(), SystemLanguage::English);
     EXPECT_EQ(stored(), "EN");
 
-    TranslatorUtil::resetInstance();  // the choice survives a restart
+    testsupport::NextRun restarted(e);  // the choice survives a restart
     EXPECT_EQ(TranslatorUtil::getLanguage(), SystemLanguage::English);
 }
 
@@ -114,7 +116,7 @@ TEST_F(Translator, DictionaryHoldsFiftyTwoExactTexts) {
 TEST_F(Translator, UnknownKeysAndOtherLanguagesReturnTheKey) {
     {
         testing_support::ScopedLocale env("ru_RU.UTF-8");
-        TranslatorUtil::resetInstance();
+        testsupport::NextRun restarted(e);
         const char* untouched[] = {
             "connection failed",         // lookup is exact: case
             "You have joined to a room!",  // without its zero-width space
@@ -132,7 +134,7 @@ TEST_F(Translator, UnknownKeysAndOtherLanguagesReturnTheKey) {
     }
     for (const char* locale : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
         testing_support::ScopedLocale env(locale);
-        TranslatorUtil::resetInstance();
+        testsupport::NextRun restarted(e);
         EXPECT_EQ(TranslatorUtil::translate("Chance"), "Chance") << locale;
         EXPECT_EQ(TranslatorUtil::translate("GAME OVER"), "GAME OVER") << locale;
     }
@@ -148,7 +150,7 @@ TEST_F(Translator, EachThreadHasItsOwnTranslator) {
         TranslatorUtil::getInstance().setLanguage("EN");
         other = TranslatorUtil::getLanguage();
         text = TranslatorUtil::translate("Chance");
-        TranslatorUtil::resetInstance();
+        testsupport::NextRun restarted(e);
     });
     worker.join();
     EXPECT_EQ(other, SystemLanguage::English);

@@ -23,7 +23,7 @@ TEST_F(PlayerRules, RentTable) {
         {"complete group with a mortgage: plain rent", [&] { for (int id : {6, 8, 9}) give(1, id); player(1).mortgage(9); }, 6, 110},
         {"two houses", [&] { for (int id : {6, 8, 9}) give(1, id); player(1).changeHouseCount(6, 2); }, 6, 900},
         {"hotel", [&] { for (int id : {6, 8, 9}) give(1, id); player(1).changeHouseCount(6, 5); }, 6, 5500},
-        {"double-rent card on a complete group", [&] { for (int id : {6, 8, 9}) give(1, id); tycoon::ChanceController::instance->doubleRent = true; }, 6, 440},
+        {"double-rent card on a complete group", [&] { for (int id : {6, 8, 9}) give(1, id); tycoon::ChanceController::instance()->doubleRent = true; }, 6, 440},
         {"one transport", [&] { give(1, 5); }, 5, 250},
         {"three transports, one mortgaged", [&] { for (int id : {5, 15, 25}) give(1, id); player(1).mortgage(25); }, 5, 500},
         {"four transports", [&] { for (int id : {5, 15, 25, 35}) give(1, id); }, 35, 2000},
@@ -33,7 +33,7 @@ TEST_F(PlayerRules, RentTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int id = 0; id < 40; ++id) land(id).clear();
-        tycoon::ChanceController::instance->doubleRent = false;
+        tycoon::ChanceController::instance()->doubleRent = false;
         for (int s = 0; s < 4; ++s) player(s).forceSetMoneyData(15000, 15000);
         c.arrange();
         const int owner = player(1).getCash(), payer = player(0).getCash();
@@ -97,13 +97,13 @@ TEST_F(PlayerRules, MortgageAndUnmortgageMoveTheMortgageValueAndRefuseBelowCost)
 
     player(0).forceSetMoneyData(1264, 1264 + player(0).getNetWorth() - player(0).getCash());
     sender.sent.clear();
-    const float timeBefore = tycoon::TimeController::instance->currentTurnRemainingTime;
-    tycoon::TimeController::instance->isTimeAdjusted = false;
+    const float timeBefore = tycoon::TimeController::instance()->currentTurnRemainingTime;
+    tycoon::TimeController::instance()->isTimeAdjusted = false;
     player(0).unmortgage(13);
     EXPECT_TRUE(land(13).isMortgaged);
     EXPECT_EQ(player(0).getCash(), 1264);
     EXPECT_TRUE(sender.sent.empty());
-    EXPECT_EQ(tycoon::TimeController::instance->currentTurnRemainingTime, timeBefore);  // no timer bonus either
+    EXPECT_EQ(tycoon::TimeController::instance()->currentTurnRemainingTime, timeBefore);  // no timer bonus either
 
     player(0).addCash(1);
     const int worthBefore = player(0).getNetWorth();

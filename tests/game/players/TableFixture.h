@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/render/TextMesh.h"
@@ -59,7 +58,6 @@ struct TableFixture : ::testing::Test {
     std::vector<tycoon::InfoPanelScript*> panels;
 
     void SetUp() override {
-        testsupport::resetGameStatics();
         tycoon::MessageSender::install(&sender);
         engine::GameObject& board = e.createObject("Board");
         lands = &board.addComponent<tycoon::LandsController>();
@@ -132,7 +130,7 @@ struct TableFixture : ::testing::Test {
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = players;
         gm.isOnline = online;
-        tycoon::PawnController::humanId = 0;
+        tycoon::PawnController::humanId() = 0;
         gm.setupPlayers();
         pc->prepareGame();
         hb.runFrames(1);

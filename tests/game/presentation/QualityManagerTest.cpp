@@ -16,10 +16,7 @@ using Mode = QualityManager::QualityMode;
 
 namespace {
 
-struct Quality : ::testing::Test {
-    void SetUp() override { PerformanceUtilScript::avgFPS = 0; }
-    void TearDown() override { PerformanceUtilScript::avgFPS = 0; }
-};
+struct Quality : ::testing::Test {};
 
 TEST_F(Quality, EachModeSetsAntiAliasingAndFilteringAndIsRemembered) {
     engine::Engine e(1);
@@ -75,7 +72,7 @@ TEST_F(Quality, AMachineAveraging22FramesASecondIsSetToNormalForTheNextStart) {
         hb.runFor(1.0);
         EXPECT_EQ(QualityManager::_currentMode(), Mode::NORMAL);
         EXPECT_EQ(engine::QualitySettings::of(e).antiAliasing, 0);
-        EXPECT_EQ(PerformanceUtilScript::avgFPS, 22.0f) << "measuring again since the decision";
+        EXPECT_EQ(PerformanceUtilScript::avgFPS(), 22.0f) << "measuring again since the decision";
         prefs = engine::makeMemoryStore();
         prefs->setString(QualityManager::kPreference, kept->getString(QualityManager::kPreference));
     }
@@ -93,13 +90,13 @@ TEST_F(Quality, APausedGameMeasuresNothing) {
     engine::HeadlessBackend hb(e, 1.0f / 10.0f);
     e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
     hb.runFrames(1);
-    PerformanceUtilScript::avgFPS = 30;
+    PerformanceUtilScript::avgFPS() = 30;
     tycoon::TimerUtil::pause();
     hb.runFrames(50);
-    EXPECT_EQ(PerformanceUtilScript::avgFPS, 30.0f);
+    EXPECT_EQ(PerformanceUtilScript::avgFPS(), 30.0f);
     tycoon::TimerUtil::release();
     hb.runFrames(1);
-    EXPECT_EQ(PerformanceUtilScript::avgFPS, 20.0f) << "(30 + 10) / 2";
+    EXPECT_EQ(PerformanceUtilScript::avgFPS(), 20.0f) << "(30 + 10) / 2";
 }
 
 TEST_F(Quality, TheAverageChoosesTheModeAtTheBandEdges) {
@@ -112,10 +109,10 @@ TEST_F(Quality, TheAverageChoosesTheModeAtTheBandEdges) {
                  {35.0f, Mode::HIGH}, {12.0f, Mode::LOW}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.fps);
-        PerformanceUtilScript::avgFPS = row.fps;
+        PerformanceUtilScript::avgFPS() = row.fps;
         watch.sendAnalytics();
         EXPECT_EQ(QualityManager::_currentMode(), row.mode);
-        EXPECT_EQ(PerformanceUtilScript::avgFPS, 0.0f);
+        EXPECT_EQ(PerformanceUtilScript::avgFPS(), 0.0f);
     }
     // Nothing measured: no decision.
     watch.sendAnalytics();

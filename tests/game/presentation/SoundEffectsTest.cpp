@@ -45,8 +45,6 @@ struct Sounds : ::testing::Test {
     engine::HeadlessBackend hb{e};
     engine::Audio& audio = engine::Audio::of(e);
 
-    void SetUp() override { tycoon::InputManager::resetStatics(); }
-    void TearDown() override { tycoon::InputManager::resetStatics(); }
     void addSoundSet() {
         scenes::addSoundEffects(e.activeScene());
         hb.runFrames(1);
@@ -56,7 +54,7 @@ struct Sounds : ::testing::Test {
 
 TEST_F(Sounds, EveryNamedClipOfTheSetIsThereAndAudible) {
     addSoundSet();
-    ASSERT_NE(SoundEffects::instance, nullptr);
+    ASSERT_NE(SoundEffects::instance(), nullptr);
     const std::vector<std::pair<const char*, engine::AudioClip* SoundEffects::*>> named = {
         {"showPawnInOrder", &SoundEffects::showPawnInOrder},
         {"pauseSound", &SoundEffects::pauseSound},
@@ -142,7 +140,7 @@ TEST_F(Sounds, OneShotsOverlapAndTheFlightLoopRunsUntilStopped) {
     EXPECT_EQ(audio.playingClips(), (std::vector<const engine::AudioClip*>{clip(&SoundEffects::buttonClick2), clip(&SoundEffects::sell)}));
 
     SoundEffects::playLoop(clip(&SoundEffects::fly), 0.1f);
-    engine::AudioSource& source = *SoundEffects::instance->audioSource;
+    engine::AudioSource& source = *SoundEffects::instance()->audioSource;
     EXPECT_FLOAT_EQ(source.volume, 0.1f);
     EXPECT_TRUE(source.loop);
     hb.runFor(5.0);
@@ -153,7 +151,7 @@ TEST_F(Sounds, OneShotsOverlapAndTheFlightLoopRunsUntilStopped) {
     EXPECT_EQ(source.clip, nullptr);
     EXPECT_EQ(audio.playingCount(), 0);
     // Without a sound set nothing plays and nothing fails.
-    e.destroy(SoundEffects::instance->gameObject());
+    e.destroy(SoundEffects::instance()->gameObject());
     hb.runFrames(1);
     SoundEffects::playSound(scenes::soundBank().bell.get());
     SoundEffects::playLoop(scenes::soundBank().fly.get(), 0.1f);
@@ -164,7 +162,7 @@ TEST_F(Sounds, OneShotsOverlapAndTheFlightLoopRunsUntilStopped) {
 TEST_F(Sounds, TheMuteSwitchSilencesTheListenerAndIsRemembered) {
     e.prefs().setInt("isMuted", 1);
     addSoundSet();
-    EXPECT_FALSE(SoundEffects::soundOn);
+    EXPECT_FALSE(SoundEffects::soundOn());
     EXPECT_EQ(audio.listenerVolume, 0.0f);
 
     auto on = engine::Material::create({0, 1, 0, 1}), off = engine::Material::create({1, 0, 0, 1});
@@ -178,24 +176,24 @@ TEST_F(Sounds, TheMuteSwitchSilencesTheListenerAndIsRemembered) {
     EXPECT_EQ(view.sharedMaterial(), off.get()) << "the off icon from the first frame";
 
     // Turning the sound on plays the click; turning it off plays nothing.
-    tycoon::InputManager::simulatedClickButton = "MuteButton";
+    tycoon::InputManager::simulatedClickButton() = "MuteButton";
     hb.runFrames(1);
-    EXPECT_TRUE(SoundEffects::soundOn);
+    EXPECT_TRUE(SoundEffects::soundOn());
     EXPECT_EQ(audio.listenerVolume, 1.0f);
     EXPECT_EQ(e.prefs().getInt("isMuted", -1), 0);
     EXPECT_EQ(view.sharedMaterial(), on.get());
     EXPECT_EQ(audio.playingClips(), std::vector<const engine::AudioClip*>{clip(&SoundEffects::buttonClick2)});
-    EXPECT_EQ(tycoon::InputManager::clickedButton, "") << "consumed";
+    EXPECT_EQ(tycoon::InputManager::clickedButton(), "") << "consumed";
     hb.runFor(1.0);
-    tycoon::InputManager::simulatedClickButton = "MuteButton";
+    tycoon::InputManager::simulatedClickButton() = "MuteButton";
     hb.runFrames(1);
-    EXPECT_FALSE(SoundEffects::soundOn);
+    EXPECT_FALSE(SoundEffects::soundOn());
     EXPECT_EQ(audio.listenerVolume, 0.0f);
     EXPECT_EQ(e.prefs().getInt("isMuted", -1), 1);
     EXPECT_EQ(audio.playingCount(), 0);
 
     // Switched elsewhere, the icon follows within a second.
-    SoundEffects::instance->turnOnSound();
+    SoundEffects::instance()->turnOnSound();
     hb.runFor(1.05);
     EXPECT_EQ(view.sharedMaterial(), on.get());
 }
@@ -206,10 +204,10 @@ TEST_F(Sounds, ASecondSoundSetTakesOverAndSaysSo) {
         if (level == engine::LogLevel::Error) errors.emplace_back(line);
     });
     addSoundSet();
-    SoundEffects* first = SoundEffects::instance;
+    SoundEffects* first = SoundEffects::instance();
     addSoundSet();
     engine::log::setSink(nullptr);
-    EXPECT_NE(SoundEffects::instance, first);
+    EXPECT_NE(SoundEffects::instance(), first);
     EXPECT_EQ(errors, std::vector<std::string>{"Multiple instances of SoundEffects!"});
 }
 
@@ -218,7 +216,7 @@ TEST_F(Sounds, MenuMusicSurvivesSceneLoadsOnceAndGameMusicPlaysOnlyWhilePaused) 
     e.registerScene("game", [](engine::Scene& s) { scenes::addGameMusic(s); });
     e.loadSceneNow("menu");
     hb.runFrames(1);
-    tycoon::MusicScript* music = tycoon::MusicScript::instance;
+    tycoon::MusicScript* music = tycoon::MusicScript::instance();
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->audioSource->isPlaying());
     music->pause();
@@ -226,7 +224,7 @@ TEST_F(Sounds, MenuMusicSurvivesSceneLoadsOnceAndGameMusicPlaysOnlyWhilePaused) 
 
     e.loadSceneNow("game");
     hb.runFrames(1);
-    EXPECT_EQ(tycoon::MusicScript::instance, music) << "kept across the load";
+    EXPECT_EQ(tycoon::MusicScript::instance(), music) << "kept across the load";
     auto* game = e.find("GameMusic")->getComponent<tycoon::GameMusicScript>();
     hb.runFrames(40);
     EXPECT_FALSE(game->audioSource->isPlaying());
@@ -240,7 +238,7 @@ TEST_F(Sounds, MenuMusicSurvivesSceneLoadsOnceAndGameMusicPlaysOnlyWhilePaused) 
     // Back in the menu: its new copy of the music removes itself and the first one resumes.
     e.loadSceneNow("menu");
     hb.runFrames(1);
-    EXPECT_EQ(tycoon::MusicScript::instance, music);
+    EXPECT_EQ(tycoon::MusicScript::instance(), music);
     music->resume();
     EXPECT_TRUE(music->audioSource->isPlaying());
     EXPECT_EQ(audio.playingClips(), std::vector<const engine::AudioClip*>{scenes::menuMusic().get()});

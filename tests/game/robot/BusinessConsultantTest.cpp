@@ -120,9 +120,9 @@ TEST_F(Consultant, ADeclinedOfferIsMadeAgainOnlyOnOneDrawInTenAt13TimesTheEstima
         c.doTurnFinishActions();  // resets the turn's count; no proposal below 13 owned squares
         c.propertyCounter().refreshData();
         menu->popups.tradeMenu->setActive(false);
-        tycoon::TradeMenuScript::offer.reset();
+        tycoon::TradeMenuScript::offer().reset();
         c.tryBuyKarvonies();
-        return tycoon::TradeMenuScript::offer;
+        return tycoon::TradeMenuScript::offer();
     };
     const auto first = propose();
     ASSERT_TRUE(first.has_value());

@@ -40,8 +40,7 @@ struct RobotFixture : TableFixture {
 
     void SetUp() override {
         TableFixture::SetUp();
-        tycoon::TradeWatcher::resetInstance();
-        tycoon::InputManager::clickedButton.clear();
+        tycoon::InputManager::clickedButton().clear();
         menu = &scenes::buildPopups(e.activeScene());
         hb.runFrames(1);
         tycoon::EventLog::install([this](std::string_view type, int seat, const std::vector<tycoon::EventField>& fields,
@@ -53,7 +52,7 @@ struct RobotFixture : TableFixture {
     }
     void TearDown() override {
         tycoon::EventLog::clear();
-        tycoon::PawnController::humanId = 0;
+        tycoon::PawnController::humanId() = 0;
         TableFixture::TearDown();
     }
 
@@ -77,9 +76,9 @@ struct RobotFixture : TableFixture {
         tycoon::PawnController::getPlayer(s)->setPosition(position);
     }
     void press(const std::string& button) {
-        tycoon::InputManager::clickedButton = button;
+        tycoon::InputManager::clickedButton() = button;
         hb.runFrames(1);
-        tycoon::InputManager::clickedButton.clear();
+        tycoon::InputManager::clickedButton().clear();
     }
     std::vector<LoggedLine> linesOf(const std::string& type) const {
         std::vector<LoggedLine> out;

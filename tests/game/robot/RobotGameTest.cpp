@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,7 +36,6 @@ struct RobotOnlyGame : ::testing::Test {
         engine::log::setSink([](engine::LogLevel level, std::string_view line) {
             if (level >= engine::LogLevel::Error) ADD_FAILURE() << line;
         });
-        testsupport::resetGameStatics();
         scenes::registerAll(e);
         ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
         hb.runFrames(1);
@@ -45,7 +43,7 @@ struct RobotOnlyGame : ::testing::Test {
     void TearDown() override {
         tycoon::EventLog::clear();
         engine::log::setSink(nullptr);
-        PawnController::humanId = 0;
+        PawnController::humanId() = 0;
     }
     tycoon::AbstractPlayer& seat(int i) { return *PawnController::getPlayer(i)->getModel(); }
 };
@@ -57,7 +55,7 @@ TEST_F(RobotOnlyGame, FourRobotsPlayASeededGameToItsEnd) {
         ++linesSeen;
         for (size_t i = 0; i < 4; ++i) logged[i] += changes[i];
     });
-    PawnController::instance->startGame();
+    PawnController::instance()->startGame();
     ASSERT_TRUE(hb.runUntil([] { return tycoon::isRobotGameOver(); }, 8 * 3600.0));
 
     int winner = -1;
@@ -76,7 +74,7 @@ TEST_F(RobotOnlyGame, FourRobotsPlayASeededGameToItsEnd) {
     }
 
     // The end screen ranks the last seat first; the game then stands still.
-    auto* menu = tycoon::GameMenuController::instance;
+    auto* menu = tycoon::GameMenuController::instance();
     ASSERT_TRUE(menu && menu->popups.winLooseMenu->activeSelf());
     hb.runFor(5);
     EXPECT_EQ(menu->popups.winLooseMenu->getComponent<tycoon::WinLooseMenuScript>()->getOrdering().front(), winner);

@@ -59,7 +59,7 @@ TEST_F(RobotTurn, JailByCardEvenWhenRichRollsWith1000PaysWith1001) {
 TEST_F(RobotTurn, AMoveCardSchedulesNoTurnEndAMoneyCardDoes) {
     seat();
     land(7).type = tycoon::LandType::Chance;
-    auto* deck = tycoon::ChanceController::instance;
+    auto* deck = tycoon::ChanceController::instance();
     tycoon::ChanceController::Card move;
     move.textEnglish = "Move 3 steps forward";
     move.moveCard = true;
@@ -69,7 +69,7 @@ TEST_F(RobotTurn, AMoveCardSchedulesNoTurnEndAMoneyCardDoes) {
     gift.ownMoney = 250;
 
     deck->chances = {move};
-    tycoon::ChanceController::currentChanceIndex = 0;
+    tycoon::ChanceController::currentChanceIndex() = 0;
     onTurn(1, 7);
     robot(1).doLandAction(7);
     EXPECT_FALSE(pc->isInvoking("turnCompleted"));
@@ -79,7 +79,7 @@ TEST_F(RobotTurn, AMoveCardSchedulesNoTurnEndAMoneyCardDoes) {
 
     pc->cancelInvoke();
     deck->chances = {gift};
-    tycoon::ChanceController::currentChanceIndex = 0;
+    tycoon::ChanceController::currentChanceIndex() = 0;
     onTurn(1, 7);
     const int cash = robot(1).getCash();
     robot(1).doLandAction(7);
@@ -124,7 +124,7 @@ TEST_F(RobotTurn, LastRobotBankruptOpensTheWinScreenAnyOtherTheNoticeThatPauses)
     robot(1).setInitialCash(-10);
     robot(1).declareBankrupt();
     EXPECT_TRUE(shown(menu->popups.bankruptMenu));
-    EXPECT_EQ(tycoon::BankruptMenuScript::playerId, 1);
+    EXPECT_EQ(tycoon::BankruptMenuScript::playerId(), 1);
     EXPECT_TRUE(tycoon::TimerUtil::paused());
     EXPECT_FALSE(shown(menu->popups.winLooseMenu));
     press("BankruptMenu_OKButton");

@@ -51,7 +51,7 @@ TEST_F(TradeMenu, AnUnchangedRobotProposalIsAppliedWithoutAskingAgainAChangedOne
     press("TradeMenu_ChangeGetButton");
     composer().moneyInput->setup(9000);
     press("TradeMenu_MoneyInputOKButton");
-    EXPECT_EQ(TradeMenuScript::offer->getCash(1), 9000);
+    EXPECT_EQ(TradeMenuScript::offer()->getCash(1), 9000);
     press("TradeMenu_SubmitButton");
     EXPECT_TRUE(shown(menu->popups.tradeMenu));
     EXPECT_TRUE(shown(composer().negativeResultPopup));
@@ -75,19 +75,19 @@ TEST_F(TradeMenu, SquaresOfABuiltGroupCannotChangeSidesAndSlotsShowOwnSquaresOnl
     EXPECT_EQ(slot("TradeMenu_R_6"), nullptr);  // hidden slots are not found
     EXPECT_NE(slot("TradeMenu_R_8"), nullptr);
     composer().cardClickEvent(3, true);  // group 0 carries a house
-    EXPECT_FALSE(TradeMenuScript::offer->getCards(0).contains(3));
+    EXPECT_FALSE(TradeMenuScript::offer()->getCards(0).contains(3));
     composer().cardClickEvent(6, true);
     composer().cardClickEvent(8, false);
-    EXPECT_TRUE(TradeMenuScript::offer->getCards(0).contains(6));
-    EXPECT_TRUE(TradeMenuScript::offer->getCards(1).contains(8));
+    EXPECT_TRUE(TradeMenuScript::offer()->getCards(0).contains(6));
+    EXPECT_TRUE(TradeMenuScript::offer()->getCards(1).contains(8));
     composer().cardClickEvent(6, true);
-    EXPECT_FALSE(TradeMenuScript::offer->getCards(0).contains(6));
+    EXPECT_FALSE(TradeMenuScript::offer()->getCards(0).contains(6));
     // Asking more than the human has is refused on the keypad.
     press("TradeMenu_ChangeGiveButton");
     composer().moneyInput->setup(player(0).getCash() + 10);
     press("TradeMenu_MoneyInputOKButton");
     EXPECT_TRUE(shown(&composer().moneyInput->gameObject()));
-    EXPECT_EQ(TradeMenuScript::offer->getCash(0), 0);
+    EXPECT_EQ(TradeMenuScript::offer()->getCash(0), 0);
     press("TradeMenu_CancelButton");
     EXPECT_FALSE(shown(menu->popups.tradeMenu));
     EXPECT_FALSE(tycoon::TimerUtil::paused());

@@ -24,7 +24,6 @@
 #include <variant>
 #include <vector>
 
-#include "support/GameStatics.h"
 #include "SaveFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -309,7 +308,6 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
     engine::log::setSink([fd](engine::LogLevel level, std::string_view line) {
         if (level >= engine::LogLevel::Error) sendLine(fd, "FAIL log: " + std::string(line));
     });
-    testsupport::resetGameStatics();
     {
         engine::Engine e(seed);
         e.setPrefs(std::make_unique<ReportingStore>(engine::openSqliteStore(engine::prefsFile(dir)), fd));
@@ -331,7 +329,7 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
             e.prefs().setInt("rentInJail", 1);
             for (const char* k : {"player1Hardness", "player2Hardness", "player3Hardness"}) e.prefs().setInt(k, 1);
             tycoon::seatRobots({.players = kPlayers, .initialCash = kInitialCash});
-            PawnController::instance->invoke("startGame", 0.5f);
+            PawnController::instance()->invoke("startGame", 0.5f);
             sendLine(fd, "NEW");
         }
         std::array<std::int64_t, 4> start{}, logged{};
@@ -370,11 +368,6 @@ protected:
     std::string buffer;
     int inFlight = 0;  // kills that came between announcing and confirming an operation
     int landed = 0;    // of those, the operations the file holds all the same
-
-    void TearDown() override {
-        tycoon::GameManager::resetInstance();
-        tycoon::GameStateSaver::resetInstance();
-    }
 
     // Takes the complete lines out of buffer; true once "READY" (or the end) was seen.
     void consume(ChildRun& run) {

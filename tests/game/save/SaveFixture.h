@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameStatics.h"
 #include "../../engine/store/StoreTestUtil.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -89,17 +88,12 @@ struct SaveFixture : ::testing::Test {
 
     void TearDown() override {
         close();
-        // The statics outlive the engine; the next test on this thread must not see this one's.
-        testsupport::resetGameStatics();
     }
 
     /// Starts the application over the test's preferences file, in the game scene.
     void open(std::uint64_t seed = 11) {
         close();
-        // A new process: no game singleton survives.
-        testsupport::resetGameStatics();
-        tycoon::PawnController::humanId = 0;
-        e.emplace(seed);
+        e.emplace(seed);  // a new process: a new engine, so a new game session
         auto recording = std::make_unique<RecordingStore>(engine::openSqliteStore(engine::prefsFile(dir.path())));
         store = recording.get();
         e->setPrefs(std::move(recording));
@@ -118,7 +112,7 @@ struct SaveFixture : ::testing::Test {
         menu->bankruptButton = &e->createObject("BankruptButton");
         for (engine::GameObject* b : {menu->rollButton, menu->endTurnButton, menu->bankruptButton}) b->setActive(false);
         hb->runFrames(1);
-        pc = tycoon::PawnController::instance;
+        pc = tycoon::PawnController::instance();
         ASSERT_NE(pc, nullptr);
     }
 
@@ -154,7 +148,7 @@ struct SaveFixture : ::testing::Test {
 
     tycoon::AbstractPlayer& player(int seat) { return *tycoon::PawnController::getPlayer(seat)->getModel(); }
     tycoon::LandScript& land(int id) { return *tycoon::LandsController::getLand(id); }
-    int human() const { return tycoon::PawnController::humanId; }
+    int human() const { return tycoon::PawnController::humanId(); }
     /// The first seat after the human's.
     int robot() const { return (human() + 1) % tycoon::GameManager::instance().numberOfPlayers; }
     bool shown(engine::GameObject* o) const { return o && o->activeSelf(); }

@@ -100,7 +100,7 @@ TEST_F(SavedGame, AGameClosedMidTurnContinuesWithTheSavedSeat) {
             EXPECT_EQ(shown(menu->endTurnButton), c.reachedEndTurn);
         }
         if (c.reachedEndTurn) {
-            tycoon::InputManager::simulatedClickButton = "EndTurnButton";
+            tycoon::InputManager::simulatedClickButton() = "EndTurnButton";
             hb->runFrames(1);
             EXPECT_EQ(e->prefs().getInt("player_turn_is_done", -1), 0);
             EXPECT_EQ(e->prefs().getInt("CURRENT_PLAYER_ID", -1), (seat + 1) % 3);
@@ -122,7 +122,7 @@ TEST_F(SavedGame, ColourThreeInATwoSeatGameKeepsItsPawnAndMarkAfterContinuing) {
         auto seating = [&] {
             std::vector<Seat> seats;
             for (size_t i = 0; i < 2; ++i)
-                seats.push_back({pc->pawns[i]->gameObject().name, tycoon::LandsController::instance->ownerMarks[i]->name,
+                seats.push_back({pc->pawns[i]->gameObject().name, tycoon::LandsController::instance()->ownerMarks[i]->name,
                                  pc->colors[i]});
             return seats;
         };
@@ -280,7 +280,7 @@ TEST_F(SavedGame, AnOnlineGameLeavesASavedSoloGameUntouched) {
     EXPECT_FALSE(GameStateSaver::instance().isGameSaved());
     EXPECT_FALSE(GameLoader::continueGame());
     gm.numberOfPlayers = 3;
-    PawnController::humanId = 0;
+    PawnController::humanId() = 0;
     gm.setupPlayers();
     pc->prepareGame();
 
@@ -295,7 +295,7 @@ TEST_F(SavedGame, AnOnlineGameLeavesASavedSoloGameUntouched) {
     pc->setCurrentPlayerId(0);
     pc->turnCompleted(0);
     hb->runFrames(2);
-    tycoon::InputManager::simulatedClickButton = "EndTurnButton";
+    tycoon::InputManager::simulatedClickButton() = "EndTurnButton";
     hb->runFrames(1);
     GameStateSaver::instance().removeSavedGame();  // the end screen of the online game
 

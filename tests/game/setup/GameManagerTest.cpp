@@ -4,6 +4,7 @@
 
 
 #include "engine/store/PrefsStore.h"
+#include "support/NextRun.h"
 #include "game/progress/GameStateSaver.h"
 
 using testing_support::TableFixture;
@@ -29,7 +30,7 @@ TEST_F(GameSetup, ShuffleKeepsTheHumanOnThePawnOfTheChosenColour) {
                 gm.numberOfPlayers = players;
                 gm.setHumanColorIndex(colour);
                 gm.shuffle();
-                const int human = PawnController::humanId;
+                const int human = PawnController::humanId();
                 ASSERT_GE(human, 0);
                 ASSERT_LT(human, players);
                 EXPECT_EQ(pc->pawns[static_cast<size_t>(human)], original[static_cast<size_t>(colour)]);
@@ -52,17 +53,19 @@ TEST_F(GameSetup, FirstRunNameIsATranslatedDefaultWithThreeDigitsAndIsKept) {
                                                "VIP",    "GURU",    "STAR",      "RICH",  "BUSINESSMAN"};
     for (std::uint64_t seed = 0; seed < 30; ++seed) {
         e.prefs().deleteAll();
-        GameManager::resetInstance();
-        e.random().setSeed(seed);
-        const std::string name = GameManager::instance().getHumanName();
-        ASSERT_GT(name.size(), 3u);
-        const std::string word = name.substr(0, name.size() - 3), digits = name.substr(name.size() - 3);
-        EXPECT_NE(std::find(defaults.begin(), defaults.end(), word), defaults.end()) << name;
-        ASSERT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) << name;
-        EXPECT_GE(std::stoi(digits), 100);
-        EXPECT_LE(std::stoi(digits), 998);
-        EXPECT_EQ(e.prefs().getString("human_name"), name);
-        GameManager::resetInstance();  // the next run reads it back
+        std::string name;
+        {
+            testsupport::NextRun firstRun(e, seed);
+            name = GameManager::instance().getHumanName();
+            ASSERT_GT(name.size(), 3u);
+            const std::string word = name.substr(0, name.size() - 3), digits = name.substr(name.size() - 3);
+            EXPECT_NE(std::find(defaults.begin(), defaults.end(), word), defaults.end()) << name;
+            ASSERT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) << name;
+            EXPECT_GE(std::stoi(digits), 100);
+            EXPECT_LE(std::stoi(digits), 998);
+            EXPECT_EQ(firstRun.engine().prefs().getString("human_name"), name);
+        }
+        testsupport::NextRun restarted(e);  // the next run reads it back
         EXPECT_EQ(GameManager::instance().getHumanName(), name);
     }
 }
@@ -110,7 +113,7 @@ TEST_F(GameSetup, SetupPlayersMakesTheModelsAndGivesEveryoneTheStartingCash) {
     gm.initialCash = 20000;
     gm.player1Hardness = 2;
     gm.player2Hardness = 0;
-    PawnController::humanId = 1;
+    PawnController::humanId() = 1;
     e.prefs().setString("human_name", "Ann");
     gm.setupPlayers();
     EXPECT_EQ(player(1).playerName, "Ann");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/setup/Registry.h"
@@ -36,8 +38,8 @@ TEST(TimerUtil, PauseAndReleaseLogOnlyWhenTheyChangeSomething) {
     EXPECT_EQ(e.time().timeScale, 1);
 }
 
-TEST(Registry, MissingNamesReadAsZeroOrEmptyAndSetsReplace) {
-    tycoon::Registry::clear();
+TEST(Registry, MissingNamesReadAsZeroOrEmptyAndSetsReplaceAndANewGameForgets) {
+    std::optional<engine::Engine> e(std::in_place, 1);
     EXPECT_EQ(tycoon::Registry::getInt("isDouble"), 0);
     EXPECT_EQ(tycoon::Registry::getFloat("x"), 0.0f);
     EXPECT_EQ(tycoon::Registry::getString("x"), "");
@@ -46,6 +48,6 @@ TEST(Registry, MissingNamesReadAsZeroOrEmptyAndSetsReplace) {
     tycoon::Registry::setString("lastRoll", "text");  // each type has its own names
     EXPECT_EQ(tycoon::Registry::getInt("lastRoll"), 11);
     EXPECT_EQ(tycoon::Registry::getString("lastRoll"), "text");
-    tycoon::Registry::clear();
+    e.emplace(2);  // a new engine is a new game
     EXPECT_EQ(tycoon::Registry::getInt("lastRoll"), 0);
 }

@@ -24,7 +24,7 @@ struct GoesBankrupt : ScriptedPlayer {
 
 // Rolls through the turn controller, so the dice are drawn on the on-screen dice.
 struct DrawsDice : ScriptedPlayer {
-    void doRoll() override { PawnController::instance->Roll(); }
+    void doRoll() override { PawnController::instance()->Roll(); }
 };
 
 struct BankruptRoller : TableFixture {
@@ -38,7 +38,7 @@ struct BankruptRoller : TableFixture {
         return out;
     }
     void TearDown() override {
-        PawnController::drawnDice = false;
+        PawnController::drawnDice() = false;
         TableFixture::TearDown();
     }
 };
@@ -62,7 +62,7 @@ TEST_F(BankruptRoller, AThirdDoubleAfterBankruptcyPassesTheTurnInsteadOfJailingT
 
 TEST_F(BankruptRoller, ADrawnRollOfABankruptSeatLeavesTheNextSeatsDrawnRollIntact) {
     seat(2);
-    PawnController::drawnDice = true;
+    PawnController::drawnDice() = true;
     auto& menu = e.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
     auto& dice = e.createObject("UIDices").addComponent<tycoon::UIDicesScript>();
     dice.rotations.assign(7, glm::vec3(0.0f));

@@ -21,7 +21,7 @@ struct ScriptedPlayer : tycoon::AbstractPlayer {
     int jailActions = 0;
 
     void throwNext() {
-        auto* pc = tycoon::PawnController::instance;
+        auto* pc = tycoon::PawnController::instance();
         if (rolls.empty() || !pc) return;  // the script is over: the game stands still
         const auto [a, b] = rolls.front();
         rolls.pop_front();
@@ -31,7 +31,7 @@ struct ScriptedPlayer : tycoon::AbstractPlayer {
     void doRoll() override { throwNext(); }
     void doJailAction() override {
         ++jailActions;
-        auto* pc = tycoon::PawnController::instance;
+        auto* pc = tycoon::PawnController::instance();
         if (inJail == Jail::Pay) {
             payJail();
             pc->doNextRoll();
@@ -44,10 +44,10 @@ struct ScriptedPlayer : tycoon::AbstractPlayer {
     }
     void doLandAction(int landId) override {
         landed.push_back(landId);
-        tycoon::PawnController::instance->invoke("turnCompleted", 0.2f);
+        tycoon::PawnController::instance()->invoke("turnCompleted", 0.2f);
     }
     void finishTurn(int doublesCount) override {
-        auto* pc = tycoon::PawnController::instance;
+        auto* pc = tycoon::PawnController::instance();
         if (doublesCount > 0 && doublesCount <= 2 && tycoon::Registry::getInt("isDouble") > 0) {
             pc->doNextRoll();
         } else {

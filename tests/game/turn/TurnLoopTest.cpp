@@ -103,13 +103,13 @@ TEST_F(TurnLoop, OnlyTheOnlineTimerRollsForAHesitatingHuman) {
         auto& menu = e.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
         menu.rollButton = &e.createObject("RollButton");
         hb.runFrames(1);
-        tycoon::InputManager::simulatedClickButton.clear();
-        auto* timer = tycoon::TimeController::instance;
+        tycoon::InputManager::simulatedClickButton().clear();
+        auto* timer = tycoon::TimeController::instance();
         timer->nextTurnStarted();
         hb.runFor(9.5);
-        EXPECT_EQ(tycoon::InputManager::simulatedClickButton, "");
+        EXPECT_EQ(tycoon::InputManager::simulatedClickButton(), "");
         hb.runFor(1.0);
-        EXPECT_EQ(tycoon::InputManager::simulatedClickButton, online ? "RollButton" : "");
+        EXPECT_EQ(tycoon::InputManager::simulatedClickButton(), online ? "RollButton" : "");
         hb.runFor(25);
         EXPECT_EQ(timer->isTicking, !online);  // online the time runs out and the timer stops
         if (online) {
@@ -124,7 +124,7 @@ TEST_F(TurnLoop, OnlyTheOnlineTimerRollsForAHesitatingHuman) {
 TEST_F(TurnLoop, BuildingTwiceInOneTurnExtendsTheTimerOnce) {
     scriptSeats(2, true);
     for (int id : {6, 8, 9}) give(0, id);
-    auto* timer = tycoon::TimeController::instance;
+    auto* timer = tycoon::TimeController::instance();
     timer->nextTurnStarted();
     s(0).changeHouseCount(6, 1);
     s(0).changeHouseCount(8, 1);

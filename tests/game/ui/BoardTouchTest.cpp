@@ -31,7 +31,6 @@ struct BoardTouch : TableFixture {
 
     void SetUp() override {
         TableFixture::SetUp();
-        InputManager::resetStatics();
         // The squares lie in a row along x, each a flat box tagged as a board item.
         for (int id = 0; id < 40; ++id) {
             engine::GameObject& sq = land(id).gameObject();
@@ -77,7 +76,6 @@ struct BoardTouch : TableFixture {
         hb.runFrames(1);
     }
     void TearDown() override {
-        InputManager::resetStatics();
         TableFixture::TearDown();
     }
 
@@ -184,12 +182,12 @@ TEST_F(BoardTouch, TheSwitchButtonCyclesTheCamerasAndTheChoiceIsRemembered) {
     EXPECT_EQ(runningCameras(), std::vector<int>{1});
     e.createObject("InputManager").addComponent<InputManager>();
     for (int expected : {2, 0, 1, 2}) {
-        InputManager::simulatedClickButton = "SwitchCameraButton";
+        InputManager::simulatedClickButton() = "SwitchCameraButton";
         hb.runFrames(1);
         EXPECT_EQ(cameras->getCurrentCameraIndex(), expected);
         EXPECT_EQ(runningCameras(), std::vector<int>{expected});
         EXPECT_EQ(e.prefs().getInt("selected_camera", -1), expected);
-        EXPECT_EQ(InputManager::clickedButton, "") << "the switch consumes its click";
+        EXPECT_EQ(InputManager::clickedButton(), "") << "the switch consumes its click";
     }
     // A tap goes through the camera in use.
     menu->showPositionPanel(menu->positionPanels.mainButtonsPanel);
@@ -222,9 +220,6 @@ TEST_F(BoardTouch, AStoredCameraThatNoLongerExistsFallsBackToTheDefault) {
 namespace {
 
 TEST(GameSceneTouch, ATouchOnASquaresPlaceOnScreenOpensItsPopup) {
-    tycoon::GameManager::resetInstance();
-    tycoon::TranslatorUtil::resetInstance();
-    InputManager::resetStatics();
     engine::Engine e(4);
     engine::HeadlessBackend hb(e);
     scenes::registerAll(e);
@@ -232,11 +227,11 @@ TEST(GameSceneTouch, ATouchOnASquaresPlaceOnScreenOpensItsPopup) {
     hb.runFrames(1);
     auto& gm = tycoon::GameManager::instance();
     gm.numberOfPlayers = 4;
-    tycoon::PawnController::humanId = 0;
+    tycoon::PawnController::humanId() = 0;
     gm.setupPlayers();
-    tycoon::PawnController::instance->prepareGame();
-    tycoon::PawnController::instance->setCurrentPlayerId(0);
-    GameMenuController* menu = GameMenuController::instance;
+    tycoon::PawnController::instance()->prepareGame();
+    tycoon::PawnController::instance()->setCurrentPlayerId(0);
+    GameMenuController* menu = GameMenuController::instance();
     ASSERT_NE(menu, nullptr);
     // The human's main mode (a stand-in panel while the heads-up screens are not in the scene).
     if (!menu->positionPanels.mainButtonsPanel) menu->positionPanels.mainButtonsPanel = &e.createObject("MainButtonsPanel");
@@ -267,7 +262,6 @@ TEST(GameSceneTouch, ATouchOnASquaresPlaceOnScreenOpensItsPopup) {
     if (menu->popups.landInfoMenu) {
         EXPECT_TRUE(menu->popups.landInfoMenu->activeSelf());
     }
-    InputManager::resetStatics();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "support/GameStatics.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -40,20 +39,19 @@ struct Panels : ::testing::Test {
     engine::HeadlessBackend hb{e};
 
     void SetUp() override {
-        testsupport::resetGameStatics();
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = 4;
         gm.isOnline = false;
-        PawnController::humanId = 1;  // the human sits in seat 1: the first panel is seat 1's
+        PawnController::humanId() = 1;  // the human sits in seat 1: the first panel is seat 1's
         ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
         hb.runFrames(1);
-        ASSERT_NE(PawnController::instance, nullptr);
+        ASSERT_NE(PawnController::instance(), nullptr);
         gm.setupPlayers();
-        PawnController::instance->prepareGame();
+        PawnController::instance()->prepareGame();
         hb.runFrames(1);
     }
-    void TearDown() override { PawnController::humanId = 0; }
+    void TearDown() override { PawnController::humanId() = 0; }
 
     static AbstractPlayer& model(int seat) { return *PawnController::getPlayer(seat)->getModel(); }
     static InfoPanelScript& panelOf(int seat) { return *PawnController::getPlayer(seat)->infoPanel; }
@@ -67,16 +65,16 @@ struct Panels : ::testing::Test {
 };
 
 TEST_F(Panels, EverySeatHasAPanelInTurnOrderStartingWithTheHuman) {
-    const auto& panels = PawnController::instance->infoPanels;
+    const auto& panels = PawnController::instance()->infoPanels;
     for (int i = 0; i < 4; ++i) {
-        const int seat = (PawnController::humanId + i) % 4;
+        const int seat = (PawnController::humanId() + i) % 4;
         InfoPanelScript& p = *panels[static_cast<size_t>(i)];
         SCOPED_TRACE("panel " + std::to_string(i));
         EXPECT_EQ(&p, &panelOf(seat));
         EXPECT_EQ(p.getPlayerId(), seat);
         EXPECT_TRUE(p.gameObject().activeInHierarchy());
         EXPECT_EQ(p.title->text, model(seat).playerName);
-        EXPECT_EQ(p.title->color, PawnController::instance->colors[static_cast<size_t>(seat)]);
+        EXPECT_EQ(p.title->color, PawnController::instance()->colors[static_cast<size_t>(seat)]);
         EXPECT_EQ(p.cashValue->text, "15.00M");
         EXPECT_EQ(p.netWorthValue->text, "15.00M");
         EXPECT_FALSE(p.bankruptMarker->activeSelf());
@@ -118,8 +116,8 @@ TEST_F(Panels, APurchaseRentAndABankruptcyShowOnThePanels) {
 
     // Seat 2 goes bankrupt on its own turn: its panel says so, its turn marker goes out, and its
     // cards go back with its squares.
-    PawnController::instance->setNextPlayer();
-    PawnController::instance->setNextPlayer();
+    PawnController::instance()->setNextPlayer();
+    PawnController::instance()->setNextPlayer();
     ASSERT_EQ(PawnController::getCurrentPlayerIndex(), 2);
     ASSERT_TRUE(panelOf(2).activeMarker->activeSelf());
     model(2).declareBankrupt();
@@ -149,7 +147,7 @@ TEST_F(Panels, ACashChangeFlashesAndFades) {
 }
 
 TEST_F(Panels, TheTimerShowsOnTheCurrentSeatsPanelAndTurnsRedForTheLastTenSeconds) {
-    tycoon::TimeController& timer = *tycoon::TimeController::instance;
+    tycoon::TimeController& timer = *tycoon::TimeController::instance();
     InfoPanelScript& current = panelOf(0);
     InfoPanelScript& other = panelOf(2);
     const glm::vec4 normal = current.timerText->color;
@@ -160,7 +158,7 @@ TEST_F(Panels, TheTimerShowsOnTheCurrentSeatsPanelAndTurnsRedForTheLastTenSecond
     EXPECT_EQ(other.timerText->text, "");
     EXPECT_EQ(current.timerText->color, normal);
 
-    auto centreText = [] { return tycoon::GameMenuController::instance->miniInfo->textMesh->text; };
+    auto centreText = [] { return tycoon::GameMenuController::instance()->miniInfo->textMesh->text; };
     timer.currentTurnRemainingTime = 9.5f;
     hb.runFrames(1);
     EXPECT_EQ(current.timerText->color, InfoPanelScript::kTimerWarningColor);
@@ -172,7 +170,7 @@ TEST_F(Panels, TheTimerShowsOnTheCurrentSeatsPanelAndTurnsRedForTheLastTenSecond
 
     // The turn passes on: the timer moves to the next seat's panel.
     timer.isTicking = false;
-    PawnController::instance->setNextPlayer();
+    PawnController::instance()->setNextPlayer();
     timer.isTicking = true;
     timer.currentTurnRemainingTime = 15.0f;
     hb.runFrames(1);

@@ -26,8 +26,8 @@ struct Reader : engine::Component {
     std::vector<std::string> seen;  // one entry per frame
     int updateOrder() const override { return order; }
     void update() override {
-        seen.push_back(InputManager::clickedButton);
-        if (consumes && !InputManager::clickedButton.empty()) InputManager::clickedButton.clear();
+        seen.push_back(InputManager::clickedButton());
+        if (consumes && !InputManager::clickedButton().empty()) InputManager::clickedButton().clear();
     }
 };
 
@@ -38,7 +38,6 @@ struct InputDispatch : ::testing::Test {
     engine::Camera* ui = nullptr;
 
     void SetUp() override {
-        InputManager::resetStatics();
         // The interface camera looks along +z at a view one unit high.
         engine::GameObject& cam = e.createObject("UICamera");
         cam.transform().setLocalPosition({0, 0, -10});
@@ -49,7 +48,6 @@ struct InputDispatch : ::testing::Test {
         button("EndTurnButton", {0.4f, -0.2f});
         e.createObject("InputManager").addComponent<InputManager>();
     }
-    void TearDown() override { InputManager::resetStatics(); }
 
     void button(const std::string& name, glm::vec2 at) {
         engine::GameObject& b = e.createObject(name);
@@ -68,36 +66,36 @@ struct InputDispatch : ::testing::Test {
 TEST_F(InputDispatch, ATouchOnEmptySpaceSetsNothing) {
     input.pointerDown(1, {5, 5});
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "");
-    EXPECT_EQ(InputManager::clickedHoldedObject, "");
+    EXPECT_EQ(InputManager::clickedButton(), "");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "");
 }
 
 TEST_F(InputDispatch, AHeldFingerClicksOnceAndIsHeldEveryFrame) {
     const glm::vec2 at = screenOf("RollButton");
     input.pointerDown(1, at);
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "RollButton");
-    EXPECT_EQ(InputManager::clickedHoldedObject, "RollButton");
-    EXPECT_NEAR(InputManager::clickedButtonPosition.x, -0.4f, 1e-4f);
-    EXPECT_NEAR(InputManager::clickedButtonPosition.y, 0.2f, 1e-4f);
+    EXPECT_EQ(InputManager::clickedButton(), "RollButton");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "RollButton");
+    EXPECT_NEAR(InputManager::clickedButtonPosition().x, -0.4f, 1e-4f);
+    EXPECT_NEAR(InputManager::clickedButtonPosition().y, 0.2f, 1e-4f);
     for (int i = 0; i < 5; ++i) {
         input.pointerMove(1, at + glm::vec2(static_cast<float>(i % 2), 0));  // moved and stationary frames
         frame();
-        EXPECT_EQ(InputManager::clickedButton, "") << "frame " << i;
-        EXPECT_EQ(InputManager::clickedHoldedObject, "RollButton") << "frame " << i;
+        EXPECT_EQ(InputManager::clickedButton(), "") << "frame " << i;
+        EXPECT_EQ(InputManager::clickedHoldedObject(), "RollButton") << "frame " << i;
     }
     // Dragged onto the other button: held there, still no click.
     input.pointerMove(1, screenOf("EndTurnButton"));
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "");
-    EXPECT_EQ(InputManager::clickedHoldedObject, "EndTurnButton");
-    EXPECT_NEAR(InputManager::clickedHoldedObjectPosition.x, 0.4f, 1e-4f);
+    EXPECT_EQ(InputManager::clickedButton(), "");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "EndTurnButton");
+    EXPECT_NEAR(InputManager::clickedHoldedObjectPosition().x, 0.4f, 1e-4f);
     input.pointerUp(1, screenOf("EndTurnButton"));
     frame();  // the touch ends over the button: held in its last frame, no click
-    EXPECT_EQ(InputManager::clickedButton, "");
-    EXPECT_EQ(InputManager::clickedHoldedObject, "EndTurnButton");
+    EXPECT_EQ(InputManager::clickedButton(), "");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "EndTurnButton");
     frame();
-    EXPECT_EQ(InputManager::clickedHoldedObject, "");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "");
 }
 
 TEST_F(InputDispatch, AConsumedClickIsHiddenFromLaterReadersOnly) {
@@ -127,44 +125,44 @@ TEST_F(InputDispatch, AConsumedClickIsHiddenFromLaterReadersOnly) {
 TEST_F(InputDispatch, WhileLockedNothingChangesAndAClickMadeBeforeStands) {
     input.pointerDown(1, screenOf("RollButton"));
     frame();
-    InputManager::isLocked = true;
+    InputManager::isLocked() = true;
     input.pointerUp(1, screenOf("RollButton"));
     input.pointerDown(2, screenOf("EndTurnButton"));
-    InputManager::simulatedClickButton = "MuteButton";
+    InputManager::simulatedClickButton() = "MuteButton";
     for (int i = 0; i < 3; ++i) {
         frame();
-        EXPECT_EQ(InputManager::clickedButton, "RollButton");
-        EXPECT_EQ(InputManager::clickedHoldedObject, "RollButton");
+        EXPECT_EQ(InputManager::clickedButton(), "RollButton");
+        EXPECT_EQ(InputManager::clickedHoldedObject(), "RollButton");
     }
-    EXPECT_EQ(InputManager::simulatedClickButton, "MuteButton") << "kept for after the lock";
-    InputManager::isLocked = false;
+    EXPECT_EQ(InputManager::simulatedClickButton(), "MuteButton") << "kept for after the lock";
+    InputManager::isLocked() = false;
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "MuteButton");
-    EXPECT_EQ(InputManager::clickedHoldedObject, "EndTurnButton") << "the finger that went down is held";
+    EXPECT_EQ(InputManager::clickedButton(), "MuteButton");
+    EXPECT_EQ(InputManager::clickedHoldedObject(), "EndTurnButton") << "the finger that went down is held";
 }
 
 TEST_F(InputDispatch, ASimulatedClickIsDeliveredOnceUnlessARealTouchBeginsWithIt) {
-    InputManager::simulatedClickButton = "RollButton";
+    InputManager::simulatedClickButton() = "RollButton";
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "RollButton");
-    EXPECT_EQ(InputManager::simulatedClickButton, "");
+    EXPECT_EQ(InputManager::clickedButton(), "RollButton");
+    EXPECT_EQ(InputManager::simulatedClickButton(), "");
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "");
+    EXPECT_EQ(InputManager::clickedButton(), "");
 
-    InputManager::simulatedClickButton = "RollButton";
+    InputManager::simulatedClickButton() = "RollButton";
     input.pointerDown(1, screenOf("EndTurnButton"));
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "EndTurnButton");
+    EXPECT_EQ(InputManager::clickedButton(), "EndTurnButton");
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "") << "the simulated click is lost, not delayed";
+    EXPECT_EQ(InputManager::clickedButton(), "") << "the simulated click is lost, not delayed";
 
     // A touch over empty space does not override it.
     input.pointerUp(1, {0, 0});
     frame();
-    InputManager::simulatedClickButton = "RollButton";
+    InputManager::simulatedClickButton() = "RollButton";
     input.pointerDown(3, {5, 5});
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "RollButton");
+    EXPECT_EQ(InputManager::clickedButton(), "RollButton");
 }
 
 TEST_F(InputDispatch, OfTouchesBeginningTogetherTheHighestIndexWins) {
@@ -172,14 +170,14 @@ TEST_F(InputDispatch, OfTouchesBeginningTogetherTheHighestIndexWins) {
     input.pointerDown(2, screenOf("EndTurnButton"));
     frame();
     ASSERT_EQ(input.touchCount(), 2);
-    EXPECT_EQ(InputManager::clickedButton, "EndTurnButton");
+    EXPECT_EQ(InputManager::clickedButton(), "EndTurnButton");
     // Later, a new touch on the first button clicks it while the other finger is held.
     input.pointerUp(1, screenOf("RollButton"));
     frame();
     frame();
     input.pointerDown(4, screenOf("RollButton"));
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "RollButton");
+    EXPECT_EQ(InputManager::clickedButton(), "RollButton");
 }
 
 TEST_F(InputDispatch, AnInterfaceCameraAddedLaterIsFound) {
@@ -187,7 +185,7 @@ TEST_F(InputDispatch, AnInterfaceCameraAddedLaterIsFound) {
     frame();  // the input component's first frame: no camera
     input.pointerDown(1, {640, 360});
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "");
+    EXPECT_EQ(InputManager::clickedButton(), "");
     engine::GameObject& cam = e.createObject("UICamera");
     cam.transform().setLocalPosition({0, 0, -10});
     ui = &cam.addComponent<engine::Camera>();
@@ -198,7 +196,7 @@ TEST_F(InputDispatch, AnInterfaceCameraAddedLaterIsFound) {
     frame();
     input.pointerDown(2, screenOf("RollButton"));
     frame();
-    EXPECT_EQ(InputManager::clickedButton, "RollButton");
+    EXPECT_EQ(InputManager::clickedButton(), "RollButton");
 }
 
 }  // namespace
