@@ -24,7 +24,7 @@
 #include "game/dice/DiceController.h"
 #include "game/dice/SideDetector.h"
 #include "game/dice/UIDicesScript.h"
-#include "game/ui/GameMenuController.h"
+#include "game/turn/PawnController.h"
 #include "game/ui/InputManager.h"
 
 namespace scenes {
@@ -221,9 +221,9 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
         uiDices.dices[i] = &d.transform();
     }
     out.uiDices = &uiDices;
-    // The game menu shows the drawn rolls on them.
+    // The turn controller shows the drawn rolls on them.
     for (const auto& object : scene.objects())
-        if (auto* menu = object->getComponent<tycoon::GameMenuController>()) menu->uiDices = &uiDices;
+        if (auto* pc = object->getComponent<tycoon::PawnController>()) pc->uiDices = &uiDices;
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "game/players/PawnScript.h"
 #include "game/board/ChanceController.h"
 #include "game/turn/PawnController.h"
+#include "game/presentation/BoardPiecesScript.h"
 #include "game/turn/TimeController.h"
 #include "game/ui/InputManager.h"
 #include "scenes/DiceTable.h"
@@ -97,6 +98,7 @@ void buildGame(engine::Scene& scene) {
 
     engine::GameObject& boardObject = scene.createObject("Board");
     auto& lands = boardObject.addComponent<tycoon::LandsController>();
+    boardObject.addComponent<tycoon::BoardPiecesScript>();
     // The controller gathers the squares in hierarchy order, so they are added in id order.
     for (int id = 0; id < kSquares; ++id) {
         engine::GameObject& square = scene.createObject(std::to_string(id), &boardObject.transform());

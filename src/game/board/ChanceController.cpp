@@ -10,7 +10,7 @@
 #include "game/board/LandsController.h"
 #include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
-#include "game/online/MessageSender.h"
+#include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/setup/GameManager.h"
@@ -125,9 +125,9 @@ void ChanceController::useCard(const Card& card, int playerId) {
         engine::log::error("card used by a seat that is not in play: " + std::to_string(playerId));
         return;
     }
-    if (PawnScript* current = PawnController::getCurrentPlayer();
-        current && current->getModel() && current->getModel()->isNeededToDoRPC())
-        MessageSender::current().sendToOthers("cardTaken", {playerId, card.textEnglish});
+    const PawnScript* current = PawnController::getCurrentPlayer();
+    const GamePath::Change change(RemoteCall::cardTaken, current && current->getModel() && current->getModel()->isNeededToDoRPC(),
+                                  {playerId, card.textEnglish});
 
     if (card.outOfJailCard) {
         drawer->addJailCard();

@@ -1,7 +1,9 @@
 #pragma once
-// One board square: its kind, prices and rents, owner, houses and mortgage, and the pieces that
-// show that state on the board (owner mark, mortgage block, houses, hotel). It changes the board
-// only; money moves through the player model, which then calls these operations.
+// One board square: its kind, prices and rents, owner, houses and mortgage. It changes the board
+// only; money moves through the player model, which then calls these operations. Each change is
+// saved and told to the game path's listeners; the pieces that show it on the board (owner mark,
+// mortgage block, houses, hotel) are placed by one of them (BoardPiecesScript), which keeps
+// them in the fields below.
 #include <array>
 #include <string>
 
@@ -51,8 +53,6 @@ public:
     void unmortgage(int playerId);
     /// Adds (positive) or removes (negative) houses; never more than a hotel.
     void changeHouseCount(int changeValue);
-    /// Places the house model of slot i (0..3).
-    void addHouse(int i);
     /// price / 2.
     int getMortgageValue() const;
     /// price / 2 + price / 20: the mortgage value and a tenth of it.
@@ -63,7 +63,7 @@ public:
     void load();
     /// Removes the square's saved keys (solo games only).
     void deleteMemory();
-    void deleteOwnerMark();
+    /// Destroys the mortgage block (called by name once a block has flown off).
     void deleteMortgageBlock();
 };
 

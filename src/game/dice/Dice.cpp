@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/dice/DiceController.h"
 #include "game/dice/SideDetector.h"
-#include "game/presentation/SoundEffects.h"
+#include "game/session/GameScreens.h"
 
 namespace tycoon {
 namespace {
@@ -165,7 +165,7 @@ void Dice::fixedUpdate() {
 
 void Dice::onCollisionEnter(engine::Collider&, float impulse) {
     const float volume = std::min(impulse / kLoudImpulse, 1.0f);
-    if (impactSound && volume >= kQuietestVolume) SoundEffects::playSound(impactSound, volume);
+    if (impactSound && volume >= kQuietestVolume) GameScreens::current().playSound(impactSound, volume);
 }
 
 void Dice::report(int value) {

@@ -1,45 +1,25 @@
 #include "game/events/EventLog.h"
 
-#include "game/session/GameSession.h"
+#include "game/session/GamePath.h"
 
 namespace tycoon {
-namespace {
-struct LogState {
-    EventLog::Sink sink;
-    EventLog::CashChanges pending{};
-};
-LogState& state() { return GameSession::current().part<LogState>(); }
-}  // namespace
 
-void EventLog::install(Sink sink) {
-    state().sink = std::move(sink);
-    state().pending = {};
-}
+void EventLog::install(Sink sink) { GamePath::current().installSink(std::move(sink)); }
 
-void EventLog::clear() {
-    state().sink = nullptr;
-    state().pending = {};
-}
+void EventLog::clear() { GamePath::current().installSink(nullptr); }
 
-bool EventLog::active() { return static_cast<bool>(state().sink); }
+bool EventLog::active() { return GamePath::current().hasSink(); }
 
 void EventLog::emit(std::string_view type, int seat, std::initializer_list<EventField> fields) {
-    if (!state().sink) return;
-    // Cleared before the sink runs, so a sink that reads the game cannot see a change twice.
-    const CashChanges changes = state().pending;
-    state().pending = {};
-    state().sink(type, seat, std::vector<EventField>(fields), changes);
+    GamePath::current().event(type, seat, std::vector<EventField>(fields));
 }
 
-void EventLog::noteCash(int seat, std::int64_t delta) {
-    if (!state().sink || seat < 0 || seat >= static_cast<int>(state().pending.size())) return;
-    state().pending[static_cast<size_t>(seat)] += delta;
-}
+void EventLog::noteCash(int seat, std::int64_t delta) { GamePath::current().noteCash(seat, delta); }
 
-const EventLog::CashChanges& EventLog::pendingCash() { return state().pending; }
+const EventLog::CashChanges& EventLog::pendingCash() { return GamePath::current().pendingCash(); }
 
 bool EventLog::hasPendingCash() {
-    for (std::int64_t d : state().pending)
+    for (std::int64_t d : pendingCash())
         if (d != 0) return true;
     return false;
 }

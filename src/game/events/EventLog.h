@@ -1,7 +1,7 @@
 #pragma once
-// One line per change of game state, for robot-game logs and replays. The operation that makes a
-// change calls emit() right after it; with no sink installed (the normal game) an emit costs the
-// building of its fields and one branch.
+// One line per change of game state, for robot-game logs, replays and the listeners of the game
+// path (game/session/GamePath.h), which keeps the sink. The operation that makes a change calls
+// emit() right after it.
 //
 // Cash is accounted apart from the lines: every change of a seat's cash is noted (noteCash, from
 // the player model), and the next emit carries all changes noted since the previous one. So an
@@ -33,6 +33,8 @@
 //   trade        step "answer": by, to, answer ("YES", "NO", "WAITING"), a, b, a_cash, b_cash,
 //                a_cards, b_cards; step "apply": the trade's cash (its squares follow as "buy"
 //                lines at price 0)
+//   state        turn (turns ended in this game), hash (16 hex digits: GamePath::stateHash);
+//                written when a turn ends, before the "turn" line of the next seat
 // The robot-game summary counts auctions from "auction_end" lines and trades from "trade"
 // answers (accepted when the answer is "YES").
 #include <array>

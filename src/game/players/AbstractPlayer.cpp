@@ -9,16 +9,13 @@
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "game/events/EventLog.h"
-#include "game/online/MessageSender.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GamePath.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/Registry.h"
-#include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
 #include "game/turn/TimeController.h"
-#include "game/ui/InfoPanelScript.h"
-#include "game/ui/MiniInfoScript.h"
 
 namespace tycoon {
 namespace {
@@ -27,7 +24,7 @@ using Keys = GameStateSaver::PlayerMemoryKeys;
 
 engine::PrefsStore& prefs() { return engine::Engine::current().prefs(); }
 
-void send(const char* name, std::vector<MessageArg> args) { MessageSender::current().sendToOthers(name, args); }
+using Change = GamePath::Change;
 
 void saveInt(Keys k, int playerId, int value) {
     GameStateSaver::instance().savePlayerValue(k, playerId, value);
@@ -61,12 +58,14 @@ bool AbstractPlayer::isNeededToDoRPC() const {
 }
 
 void AbstractPlayer::forceSetMoneyData(int newCash, int netWorth) {
+    const Change change;
     EventLog::noteCash(id, newCash - cash);
     cash = newCash;
     ownedValue = netWorth - newCash;
 }
 
 void AbstractPlayer::setZeroCash() {
+    const Change change;
     EventLog::noteCash(id, -cash);
     cash = 0;
     saveInt(Keys::PLAYER_CASH, id, cash);
@@ -74,27 +73,21 @@ void AbstractPlayer::setZeroCash() {
 }
 
 void AbstractPlayer::addCash(int value) {
+    const Change change;
     cash += value;
     EventLog::noteCash(id, value);
     saveInt(Keys::PLAYER_CASH, id, cash);
-    if (PawnScript* p = pawn(); p && p->infoPanel) p->infoPanel->showCashChangeMiniInfo(value);
-    refreshInfoPanelTexts();
+    GamePath::current().seatChanged(id, value);
 }
 
 void AbstractPlayer::addOwnedValue(int value) {
+    const Change change;
     ownedValue += value;
     saveInt(Keys::PLAYER_OWNED_VALUE, id, ownedValue);
     refreshInfoPanelTexts();
 }
 
-void AbstractPlayer::refreshInfoPanelTexts() {
-    PawnScript* p = pawn();
-    if (!p || !p->infoPanel) return;
-    InfoPanelScript& panel = *p->infoPanel;
-    if (panel.cashValue) panel.cashValue->text = StringFormatter::formatMoney(cash);
-    if (panel.netWorthValue) panel.netWorthValue->text = StringFormatter::formatMoney(cash + ownedValue);
-    if (isBankrupt && panel.bankruptMarker) panel.bankruptMarker->setActive(true);
-}
+void AbstractPlayer::refreshInfoPanelTexts() { GamePath::current().seatChanged(id, 0); }
 
 void AbstractPlayer::buy() {
     if (LandScript* land = LandsController::getCurrentLand()) buy(land->price, land->id);
@@ -105,7 +98,7 @@ void AbstractPlayer::buy(int price) {
 }
 
 void AbstractPlayer::buy(int price, int landId) {
-    if (isNeededToDoRPC()) send("buyLand", {id, landId, price});
+    const Change change(RemoteCall::buyLand, *this, {id, landId, price});
     LandScript* land = LandsController::getLand(landId);
     if (!land) {
         engine::log::error("buy of a square that is not on the board: " + std::to_string(landId));
@@ -122,6 +115,7 @@ void AbstractPlayer::buy(int price, int landId) {
 }
 
 void AbstractPlayer::buyForRPC(int price, int landId) {
+    const Change change;
     LandScript* land = LandsController::getLand(landId);
     if (!land || land->ownerId == id) return;
     const int from = land->ownerId;
@@ -140,7 +134,7 @@ void AbstractPlayer::buyForRPC(int price, int landId) {
 }
 
 void AbstractPlayer::sellLand(LandScript& land, int price) {
-    if (isNeededToDoRPC()) send("sellLand", {id, land.id, price});
+    const Change change(RemoteCall::sellLand, *this, {id, land.id, price});
     addCash(price);
     addOwnedValue(-land.price);
     land.sell();
@@ -148,7 +142,7 @@ void AbstractPlayer::sellLand(LandScript& land, int price) {
 }
 
 void AbstractPlayer::changeHouseCount(int landId, int changeValue) {
-    if (isNeededToDoRPC()) send("changeHouseCount", {id, landId, changeValue});
+    const Change change(RemoteCall::changeHouseCount, *this, {id, landId, changeValue});
     adjustTurnTime();
     LandScript* land = LandsController::getLand(landId);
     if (!land) return;
@@ -171,7 +165,7 @@ int AbstractPlayer::getChangeHouseCountPrice(int landId, int changeValue) const 
 }
 
 void AbstractPlayer::mortgage(int landId) {
-    if (isNeededToDoRPC()) send("mortgage", {id, landId});
+    const Change change(RemoteCall::mortgage, *this, {id, landId});
     adjustTurnTime();
     LandScript* land = LandsController::getLand(landId);
     if (!land) return;
@@ -188,7 +182,7 @@ void AbstractPlayer::unmortgage(int landId) {
     const int value = land->getMortgageValue();
     const int cost = value + value / 10;
     if (cash < cost) return;
-    if (isNeededToDoRPC()) send("unmortgage", {id, landId});
+    const Change change(RemoteCall::unmortgage, *this, {id, landId});
     adjustTurnTime();
     addCash(-cost);
     addOwnedValue(value);
@@ -200,7 +194,7 @@ void AbstractPlayer::payRent(LandScript& land) {
     if (land.ownerId == id || land.isMortgaged) return;
     AbstractPlayer* owner = modelOf(land.ownerId);
     if (!owner) return;  // the bank asks no rent
-    if (isNeededToDoRPC()) send("payRent", {id, land.id});
+    const Change change(RemoteCall::payRent, *this, {id, land.id});
     int rent = land.rent;
     const bool groupComplete = land.type == LandType::Land && LandsController::isUnmortgagedKarvony(land);
     int held = 0;  // the owner's transports or companies that count for this rent
@@ -244,13 +238,15 @@ void AbstractPlayer::payRent(LandScript& land) {
 }
 
 void AbstractPlayer::setInJail(bool value) {
-    if (isNeededToDoRPC()) send("setInJail", {id, value});
+    const Change change(RemoteCall::setInJail, *this, {id, value});
     if (value) Registry::setInt("isDouble", 0);
     isInJail = value;
     saveInt(Keys::PLAYER_IS_IN_JAIL, id, value ? 1 : 0);
 }
 
 void AbstractPlayer::addJailTurn() {
+    // Every device counts its own jail turns while replaying the rolls: nothing is sent.
+    const Change change;
     if (!isInJail) {
         jailTurnCount = 0;
         return;
@@ -266,6 +262,7 @@ void AbstractPlayer::addJailTurn() {
 }
 
 void AbstractPlayer::addJailCard() {
+    const Change change;
     for (bool& slot : jailCards)
         if (!slot) {
             slot = true;
@@ -278,8 +275,8 @@ bool AbstractPlayer::hasJailCard() const { return jailCards[0] || jailCards[1]; 
 void AbstractPlayer::useJailCard() {
     for (bool& slot : jailCards)
         if (slot) {
+            const Change change(RemoteCall::jailCardUsed, *this, {id});
             slot = false;
-            if (isNeededToDoRPC()) send("jailCardUsed", {id});
             setInJail(false);
             EventLog::emit("jail", id, {{"in", false}, {"why", "card"}});
             return;
@@ -287,7 +284,7 @@ void AbstractPlayer::useJailCard() {
 }
 
 void AbstractPlayer::payJail() {
-    if (isNeededToDoRPC()) send("payJail", {id});
+    const Change change(RemoteCall::payJail, *this, {id});
     const LandScript* jail = LandsController::getLand(10);
     const int fee = jail ? jail->tax : 0;
     addCash(-fee);
@@ -296,6 +293,7 @@ void AbstractPlayer::payJail() {
 }
 
 void AbstractPlayer::setBankrupt() {
+    const Change change;
     isBankrupt = true;
     // The game clock goes on across a continued game, so later bankruptcies rank later.
     bankruptedAt = static_cast<float>(GameStateSaver::instance().gameClock());
@@ -306,6 +304,7 @@ void AbstractPlayer::setBankrupt() {
 }
 
 void AbstractPlayer::declareBankruptForRPC() {
+    const Change change;
     setBankrupt();
     int returned = 0;
     for (LandScript* land : LandsController::getLands())
@@ -314,14 +313,12 @@ void AbstractPlayer::declareBankruptForRPC() {
             ++returned;
         }
     EventLog::emit("bankrupt", id, {{"lands", returned}});
-    if (PawnScript* p = pawn()) {
-        if (p->infoPanel && p->infoPanel->miniInfo) p->infoPanel->miniInfo->gameObject().setActive(false);
-        p->gameObject().setActive(false);
-    }
+    GamePath::current().seatLeft(id);
+    if (PawnScript* p = pawn()) p->gameObject().setActive(false);
 }
 
 void AbstractPlayer::declareBankrupt() {
-    if (isNeededToDoRPC()) send("declareBankrupt", {id});
+    const Change change(RemoteCall::declareBankrupt, *this, {id});
     declareBankruptForRPC();
 }
 

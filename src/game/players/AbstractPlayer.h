@@ -82,6 +82,7 @@ public:
     void addJailTurn();
     void addJailCard();
     bool hasJailCard() const;
+    int getJailCardsCount() const { return (jailCards[0] ? 1 : 0) + (jailCards[1] ? 1 : 0); }
     void useJailCard();
     void payJail();
     void setBankrupt();

@@ -1,25 +1,14 @@
 #include "game/players/HumanPlayer.h"
 
-#include "engine/core/GameObject.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GameScreens.h"
 #include "game/setup/Registry.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
 
 namespace tycoon {
-namespace {
-void setShown(engine::GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-}  // namespace
 
 void HumanPlayer::doRoll() {
-    GameMenuController* menu = GameMenuController::instance();
-    if (!menu) return;
-    const bool onlyEndTurn = GameStateSaver::instance().isPlayerTurnDone();
-    setShown(menu->endTurnButton, onlyEndTurn);
-    setShown(menu->rollButton, !onlyEndTurn);
-    menu->showPlayerActionButtons();
+    GameScreens::current().showHumanTurnStart(GameStateSaver::instance().isPlayerTurnDone());
 }
 
 void HumanPlayer::finishTurn(int doublesCount) {
@@ -29,22 +18,16 @@ void HumanPlayer::finishTurn(int doublesCount) {
         pc->doNextRoll();
         return;
     }
-    GameMenuController* menu = GameMenuController::instance();
-    if (getCash() < 0) {
-        if (menu) {
-            setShown(menu->bankruptButton, true);
-            setShown(menu->endTurnButton, false);
-        }
-        pc->invokeRepeating("removeBankruptButton", 0.5f, 0.5f);
-    } else {
-        if (menu) {
-            setShown(menu->bankruptButton, false);
-            setShown(menu->endTurnButton, true);
-            setShown(menu->rollButton, false);
-        }
-        GameStateSaver::instance().setPlayerTurnIsDone(true);
-    }
-    if (menu) menu->showPlayerActionButtons();
+    const bool inDebt = getCash() < 0;
+    if (inDebt) pc->invokeRepeating("removeBankruptButton", 0.5f, 0.5f);
+    else GameStateSaver::instance().setPlayerTurnIsDone(true);
+    GameScreens::current().showHumanTurnEnd(inDebt);
+}
+
+TradeOffer::Answer HumanPlayer::reviewOffer(TradeOffer offer) {
+    const int initiator = offer.getAId() == id ? offer.getBId() : offer.getAId();
+    GameScreens::current().openTradeComposer(offer, initiator);
+    return TradeOffer::Answer::WAITING;
 }
 
 }  // namespace tycoon

@@ -12,6 +12,9 @@ public:
     /// Another roll after a double; else the end-turn button, or the bankrupt button while cash
     /// is below 0.
     void finishTurn(int doublesCount) override;
+    /// The trade screen opens with the offer; the human's answer comes from there, so for now
+    /// the answer is WAITING.
+    TradeOffer::Answer reviewOffer(TradeOffer offer) override;
 };
 
 }  // namespace tycoon

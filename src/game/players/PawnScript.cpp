@@ -10,14 +10,13 @@
 #include "game/players/HumanPlayer.h"
 #include "game/players/OnlinePlayer.h"
 #include "game/players/RobotPlayer.h"
-#include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/Registry.h"
 #include "game/setup/StringFormatter.h"
 #include "game/setup/TimerUtil.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
+#include "game/session/GameScreens.h"
 
 namespace tycoon {
 namespace {
@@ -117,7 +116,7 @@ engine::Routine PawnScript::move() {
             currentPosition = 0;
             passedGo(k == n);
         }
-        SoundEffects::playSound(stepSound);
+        GameScreens::current().playSound(stepSound, 1.0f);
         // The walk holds while the game is paused.
         if (TimerUtil::paused()) co_await engine::WaitForSeconds{0.1f};
     }
@@ -140,7 +139,7 @@ engine::Routine PawnScript::flyTo(int position) {
     if (position < currentPosition) repeatCount += 40;
     const int from = currentPosition;
     const int steps = repeatCount;
-    co_await flyMove(SoundEffects::clip(&SoundEffects::fly), false);
+    co_await flyMove(GameSound::fly, false);
     EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "fly"}});
     moveDone();
 }
@@ -153,15 +152,15 @@ engine::Routine PawnScript::goToJail() {
     repeatCount = currentPosition <= 10 ? 10 - currentPosition : 50 - currentPosition;
     const int from = currentPosition;
     const int steps = repeatCount;
-    co_await flyMove(SoundEffects::clip(&SoundEffects::police), true);
+    co_await flyMove(GameSound::police, true);
     EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "jail"}});
     if (PawnController::instance()) PawnController::instance()->turnCompleted();
 }
 
-engine::Routine PawnScript::flyMove(engine::AudioClip* audio, bool toJail) {
+engine::Routine PawnScript::flyMove(GameSound sound, bool toJail) {
     isMoving = true;
     const int n = repeatCount;
-    if (audio) SoundEffects::playLoop(audio, 0.1f);
+    GameScreens::current().playLoop(sound, 0.1f);
     for (int i = 0; i < 20; ++i) {
         transform().translate({0, 0.1f, 0}, engine::Space::World);
         co_await engine::WaitForSeconds{kFrameWait};
@@ -181,7 +180,7 @@ engine::Routine PawnScript::flyMove(engine::AudioClip* audio, bool toJail) {
         transform().translate({0, -0.1f, 0}, engine::Space::World);
         co_await engine::WaitForSeconds{kFrameWait};
     }
-    if (audio) SoundEffects::stopLoop();
+    GameScreens::current().stopLoop();
     isMoving = false;
     if (model) GameStateSaver::instance().savePlayerPosition(model->getId(), currentPosition);
 }
@@ -201,8 +200,8 @@ void PawnScript::passedGo(bool landingOnStart) {
     const int amount = landingOnStart ? 3000 : GameManager::bonusOnPassingStart;
     if (model) model->addCash(amount);
     EventLog::emit("start_bonus", seat(), {{"amount", amount}, {"landing", landingOnStart}});
-    GameMenuController::showMiniInfo(TranslatorUtil::translate(landingOnStart ? "LANDED Go, bonus" : "PASSED Go, bonus") + ": " +
-                                     StringFormatter::formatMoney(amount));
+    GameScreens::current().showInfo(TranslatorUtil::translate(landingOnStart ? "LANDED Go, bonus" : "PASSED Go, bonus") + ": " +
+                                    StringFormatter::formatMoney(amount));
 }
 
 int PawnScript::seat() const { return model ? model->getId() : -1; }

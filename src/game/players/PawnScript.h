@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/session/GameScreens.h"
 
 namespace engine {
 class AudioClip;
@@ -63,7 +64,7 @@ private:
     void logLandAction(bool wasInJail);
     engine::Routine move();
     // The jail flight is told apart by its police sound; toJail says so without sounds too.
-    engine::Routine flyMove(engine::AudioClip* audio, bool toJail);
+    engine::Routine flyMove(GameSound sound, bool toJail);
     // One sub-step along the side a walk from square `leaving` runs on.
     void stepAlongSide(int leaving, float length);
     void hop(int subStep);

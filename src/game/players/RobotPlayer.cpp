@@ -11,32 +11,15 @@
 #include "game/board/LandsController.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/PawnScript.h"
-#include "game/presentation/SoundEffects.h"
 #include "game/robot/RobotTable.h"
+#include "game/session/GameScreens.h"
 #include "game/setup/Registry.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/AuctionMenuScript.h"
-#include "game/ui/BankruptMenuScript.h"
-#include "game/ui/GameMenuController.h"
-#include "game/ui/MiniInfoScript.h"
-#include "game/ui/WinLooseMenuScript.h"
 
 namespace tycoon {
 namespace {
 
-GameMenuController::Popups* popups() {
-    return GameMenuController::instance() ? &GameMenuController::instance()->popups : nullptr;
-}
-
-void showPopup(engine::GameObject* popup) {
-    if (popup) popup->setActive(true);
-}
-
-// The message panel in the middle of the screen, for a given time.
-void showMessage(const std::string& text, float seconds) {
-    if (GameMenuController::instance() && GameMenuController::instance()->miniInfo)
-        GameMenuController::instance()->miniInfo->showInfo(text, seconds);
-}
+GameScreens& screens() { return GameScreens::current(); }
 
 }  // namespace
 
@@ -45,7 +28,7 @@ void RobotPlayer::completeTurnAfter(float seconds) {
 }
 
 void RobotPlayer::doRoll() {
-    if (GameMenuController::instance()) GameMenuController::instance()->hidePlayerActionButtons();
+    screens().hidePlayerActionButtons();
     if (PawnController::instance()) PawnController::instance()->Roll();
 }
 
@@ -67,15 +50,11 @@ void RobotPlayer::doLandAction(int landId) {
                     completeTurnAfter(buyDelay);
                     return;
                 }
-                AuctionMenuScript* auction = AuctionMenuScript::find();
-                if (!auction) {
-                    // A table without the auction screen: the square stays with the bank.
-                    engine::log::warning("no auction screen: square " + std::to_string(landId) + " stays with the bank");
-                    completeTurnAfter(shortDelay);
-                    return;
-                }
-                auction->currentLandId = landId;
-                showPopup(&auction->gameObject());  // the auction completes the turn
+                // The auction completes the turn.
+                if (screens().openAuction(landId)) return;
+                // A table without the auction screen: the square stays with the bank.
+                engine::log::warning("no auction screen: square " + std::to_string(landId) + " stays with the bank");
+                completeTurnAfter(shortDelay);
                 return;
             }
             payRent(*land);
@@ -91,7 +70,7 @@ void RobotPlayer::doLandAction(int landId) {
             setInJail(true);
             return;
         case LandType::Tax:
-            GameMenuController::showMiniInfo(land->title());
+            screens().showInfo(land->title());
             addCash(-land->tax);
             completeTurnAfter(shortDelay);
             return;
@@ -106,17 +85,17 @@ void RobotPlayer::doLandAction(int landId) {
 }
 
 void RobotPlayer::takeCard(bool chest) {
-    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::chance));
+    screens().playSound(GameSound::chance);
     const ChanceController::Card card = chest ? ChanceController::takeRandomChestCard() : ChanceController::takeRandomChanceCard();
     const std::string heading = TranslatorUtil::translate(chest ? "Chest" : "Chance") + ": ";
     ChanceController::useCard(card, id);
     const std::string text = heading + card.text() + "\n" + card.text2();
     if (card.moveCard || card.goToJailCard) {
         // The pawn's movement continues the turn.
-        showMessage(text, moveCardShowTime);
+        screens().showMessage(text, moveCardShowTime);
         return;
     }
-    showMessage(text, cardShowTime);
+    screens().showMessage(text, cardShowTime);
     completeTurnAfter(cardDelay);
 }
 
@@ -161,21 +140,13 @@ void RobotPlayer::doAuctionBid(int currentMaxBidValue) {
     const int high = std::min(limit, currentMaxBidValue + 1000);
     // A bid no higher than the best one puts the robot out: this is how its limit ends its part.
     const int bid = engine::Engine::current().random().range(low, high);
-    if (AuctionMenuScript* auction = AuctionMenuScript::find()) auction->startBid(id, bid, bidThinkTime);
+    screens().auctionBid(id, bid, bidThinkTime);
 }
 
 void RobotPlayer::declareBankrupt() {
     AbstractPlayer::declareBankrupt();
-    GameMenuController::Popups* p = popups();
-    if (PawnController::isHumanWin()) {
-        WinLooseMenuScript::setup(true);
-        if (p) showPopup(p->winLooseMenu);
-        return;
-    }
-    // With no local human nobody would close the notice, which pauses a solo game until its OK.
-    if (PawnController::humanId() == -1) return;
-    BankruptMenuScript::setup(id);
-    if (p) showPopup(p->bankruptMenu);
+    if (PawnController::isHumanWin()) screens().openEndScreen(true);
+    else screens().openBankruptNotice(id);
 }
 
 }  // namespace tycoon

@@ -13,7 +13,7 @@
 #include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
+#include "game/session/GameScreens.h"
 
 namespace tycoon {
 namespace {
@@ -56,8 +56,7 @@ bool GameLoader::loadSavedGame(bool robotsOnly) {
     if (robotsOnly) PawnController::humanId() = -1;
     else saver.loadShuffle();
     pc->setCurrentPlayerId(saver.getCurrentPlayerId());
-    if (GameMenuController* menu = GameMenuController::instance(); menu && menu->popups.gameUI)
-        menu->popups.gameUI->setActive(true);
+    GameScreens::current().showGameUI();
     saver.loadPlayers();
     // A seat outside the game cannot come from the game itself; the first seat plays then.
     const int current = PawnController::getCurrentPlayerIndex();

@@ -20,8 +20,6 @@
 #include "game/setup/NumberFormatter.h"
 #include "game/trade/TradeWatcher.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
-#include "game/ui/TradeMenuScript.h"
 
 namespace tycoon {
 namespace {
@@ -124,9 +122,8 @@ bool BusinessConsultant::proposeFor(int landId) {
         offer.setCash(playerId, raised);
     }
     ++tradeAgreementsCount;
-    TradeMenuScript::setup(offer, playerId);
-    if (GameMenuController::instance() && GameMenuController::instance()->popups.tradeMenu)
-        GameMenuController::instance()->popups.tradeMenu->setActive(true);
+    // The human answers on the trade screen, later.
+    owner->reviewOffer(offer);
     return true;
 }
 

@@ -13,8 +13,6 @@
 
 namespace tycoon {
 
-class GamePath;
-
 class GameSession {
 public:
     explicit GameSession(engine::Engine& engine) : engine_(engine) {}

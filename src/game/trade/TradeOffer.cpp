@@ -10,14 +10,13 @@
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "game/events/EventLog.h"
-#include "game/online/MessageSender.h"
+#include "game/session/GamePath.h"
+#include "game/session/GameScreens.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/TimerUtil.h"
 #include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
-#include "game/ui/TradeInfoMenu.h"
 
 namespace tycoon {
 namespace {
@@ -25,10 +24,6 @@ namespace {
 AbstractPlayer* modelOf(int seat) {
     PawnScript* p = PawnController::getPlayer(seat);
     return p ? p->getModel() : nullptr;
-}
-
-engine::GameObject* tradeInfoPopup() {
-    return GameMenuController::instance() ? GameMenuController::instance()->popups.tradeInfoMenu : nullptr;
 }
 
 void appendIds(std::string& out, const TradeOffer::Cards& cards) {
@@ -127,6 +122,7 @@ void TradeOffer::dropStaleCards() {
 }
 
 void TradeOffer::applyWith(bool forRPC) {
+    const GamePath::Change change;
     AbstractPlayer* a = modelOf(aId);
     AbstractPlayer* b = modelOf(bId);
     if (!a || !b) {
@@ -157,17 +153,13 @@ void TradeOffer::apply() { applyWith(false); }
 void TradeOffer::applyForRPC() { applyWith(true); }
 
 void TradeOffer::showInfoMenuForRPC() {
-    TradeInfoMenu::setup(*this);
     const bool online = GameManager::instance().isOnline;
-    // Nobody would close the announcement at a table without a local human, or where there is
-    // no announcement to show: a solo trade would then never be applied and the clock would
-    // stay paused. It is applied at once instead.
-    engine::GameObject* popup = PawnController::humanId() == -1 ? nullptr : tradeInfoPopup();
-    if (!popup) {
+    // Where no announcement is shown (no local human to close it), a solo trade would never be
+    // applied and the clock would stay paused: it is applied at once instead.
+    if (!GameScreens::current().announceTrade(*this)) {
         if (!online) apply();
         return;
     }
-    popup->setActive(true);
     if (!online) TimerUtil::pause();
 }
 
@@ -181,16 +173,13 @@ void TradeOffer::logAnswer(int proposerId, Answer answer) const {
 void TradeOffer::showInfoMenu() {
     showInfoMenuForRPC();
     if (!GameManager::instance().isOnline) return;
-    doRPC("tradeOfferApplied", Targets::Others, 0, aId, bId, aCash, getCash(bId), getCardsString(aId),
-          getCardsString(bId));
+    doRPC(RemoteCall::tradeOfferApplied, 0, aId, bId, aCash, getCash(bId), getCardsString(aId), getCardsString(bId));
     applyForRPC();
 }
 
-void TradeOffer::doRPC(const std::string& method, Targets targets, int playerId, int aId, int bId, int aCash, int bCash,
-                       const std::string& aCards, const std::string& bCards) {
-    const std::vector<MessageArg> args{playerId, aId, bId, aCash, bCash, aCards, bCards};
-    if (targets == Targets::All) MessageSender::current().sendToAll(method, args);
-    else MessageSender::current().sendToOthers(method, args);
+void TradeOffer::doRPC(RemoteCall call, int playerId, int aId, int bId, int aCash, int bCash, const std::string& aCards,
+                       const std::string& bCards) {
+    const GamePath::Change sent(call, true, {playerId, aId, bId, aCash, bCash, aCards, bCards});
 }
 
 }  // namespace tycoon

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/online/RemoteCall.h"
+
 namespace tycoon {
 
 class TradeOffer {
@@ -16,9 +18,6 @@ public:
         NO = 1,       ///< refused
         WAITING = 2,  ///< the other party answers later (a remote human)
     };
-
-    /// Who a message built by doRPC goes to.
-    enum class Targets { Others, All };
 
     /// The squares one side hands over, in the order they were added; a land id occurs at most
     /// once.
@@ -83,9 +82,10 @@ public:
     /// Writes the answer to this offer, as proposed by proposerId, to the game's event log.
     void logAnswer(int proposerId, Answer answer) const;
 
-    /// Sends the named message with the seven values in this order.
-    static void doRPC(const std::string& method, Targets targets, int playerId, int aId, int bId, int aCash, int bCash,
-                      const std::string& aCards, const std::string& bCards);
+    /// Sends a trade's call ("tradeOffer", "tradeOfferApplied") with the seven values in this
+    /// order to the other devices.
+    static void doRPC(RemoteCall call, int playerId, int aId, int bId, int aCash, int bCash, const std::string& aCards,
+                      const std::string& bCards);
 
     /// "5-12-" for squares 5 and 12, "" for none.
     static std::string cardsToString(const Cards& cards);

@@ -7,27 +7,21 @@
 #include "game/board/ChanceController.h"
 #include "game/dice/UIDicesScript.h"
 #include "game/events/EventLog.h"
-#include "game/online/MessageSender.h"
 #include "game/online/OnlineController.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
-#include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GamePath.h"
+#include "game/session/GameScreens.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/Registry.h"
 #include "game/turn/TimeController.h"
-#include "game/ui/GameMenuController.h"
-#include "game/ui/InfoPanelScript.h"
-#include "game/ui/InputManager.h"
 
 namespace tycoon {
 namespace {
 AbstractPlayer* modelOf(int seat) {
     PawnScript* p = PawnController::getPlayer(seat);
     return p ? p->getModel() : nullptr;
-}
-void setShown(engine::GameObject* o, bool on) {
-    if (o) o->setActive(on);
 }
 }  // namespace
 
@@ -71,18 +65,7 @@ void PawnController::prepareGame() {
         PawnScript* p = getPlayer(i);
         if (p && p->getModel() && !p->getModel()->getIsBankrupt()) p->activate();
     }
-    // The first panel always shows the human (seat 0 at a table of robots only); the others
-    // follow in turn order.
-    const int first = humanId() >= 0 ? humanId() : 0;
-    for (int i = 0; i < players; ++i) {
-        const int seat = (first + i) % players;
-        PawnScript* p = getPlayer(seat);
-        InfoPanelScript* panel = infoPanels[static_cast<size_t>(i)];
-        if (!p) continue;
-        if (panel) panel->activate(seat);
-        p->infoPanel = panel;
-        if (p->getModel()) p->getModel()->refreshInfoPanelTexts();
-    }
+    GamePath::current().tableSet();
 }
 
 void PawnController::startGame() { doNextRoll(); }
@@ -123,8 +106,7 @@ void PawnController::Roll() {
 }
 
 void PawnController::SimulateRoll(int playerId, int dice1, int dice2) {
-    if (GameMenuController::instance() && GameMenuController::instance()->uiDices)
-        GameMenuController::instance()->uiDices->roll(playerId, {static_cast<float>(dice1), static_cast<float>(dice2)});
+    if (uiDices) uiDices->roll(playerId, {static_cast<float>(dice1), static_cast<float>(dice2)});
 }
 
 void PawnController::SimulateRoll(int playerId) {
@@ -156,9 +138,11 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
     if (AbstractPlayer* current = modelOf(currentPlayerId)) current->addJailTurn();
 
     auto& gm = GameManager::instance();
-    if (gm.isOnline && (rollerId == humanId() || !roller->isConnected)) {
-        MessageSender::current().sendToOthers("diceRolled", {rollerId, pawn->getCurrentPosition(), pawn->transform().position(), a, b,
-                                                             roller->getCash(), roller->getNetWorth()});
+    {
+        // Every device replays the roll itself; the others are told where the pawn stood.
+        const GamePath::Change rolled(RemoteCall::diceRolled, gm.isOnline && (rollerId == humanId() || !roller->isConnected),
+                                      {rollerId, pawn->getCurrentPosition(), pawn->transform().position(), a, b,
+                                       roller->getCash(), roller->getNetWorth()});
     }
 
     // A seat that went bankrupt during its turn may still throw the extra roll of a double; the
@@ -208,71 +192,49 @@ engine::Routine PawnController::finishTurn(int playerId, float waitTime) {
 }
 
 void PawnController::setNextPlayer() {
+    const GamePath::Change change;
     const int players = std::max(1, GameManager::instance().numberOfPlayers);
+    const int previous = currentPlayerId;
     // Every seat is visited at most once, so a table of bankrupt seats cannot spin forever.
     for (int guard = 0; guard < players; ++guard) {
-        AbstractPlayer* current = modelOf(currentPlayerId);
-        if (current && !current->getIsBankrupt())
-            if (PawnScript* p = getPlayer(currentPlayerId); p && p->infoPanel) p->infoPanel->setTurnEnded();
         currentPlayerId = (currentPlayerId + 1) % players;
         GameStateSaver::instance().saveCurrentPlayerId(currentPlayerId);
         AbstractPlayer* next = modelOf(currentPlayerId);
         if (next && !next->getIsBankrupt()) break;
     }
     restartTurnTimer();
-    if (PawnScript* p = getPlayer(currentPlayerId); p && p->infoPanel) p->infoPanel->setTurnStarted();
     doublesCount = 0;
+    GamePath::current().turnPassed(previous, currentPlayerId);
     EventLog::emit("turn", currentPlayerId);
 }
 
 void PawnController::removeBankruptButton() {
-    GameMenuController* menu = GameMenuController::instance();
     AbstractPlayer* current = modelOf(currentPlayerId);
-    if (!menu || !current) return;
+    if (!current) return;
     // The check only concerns the human's own turn while the human is still in the game: after a
     // bankruptcy, or once the turn has passed on, it stops and shows neither button.
-    if (currentPlayerId != humanId() || current->getIsBankrupt()) {
-        cancelInvoke("removeBankruptButton");
-        setShown(menu->bankruptButton, false);
-        return;
-    }
-    if (current->getCash() >= 0) {
-        cancelInvoke("removeBankruptButton");
-        setShown(menu->bankruptButton, false);
-        setShown(menu->endTurnButton, true);
-    } else {
-        setShown(menu->bankruptButton, true);
-        setShown(menu->endTurnButton, false);
-    }
+    const bool done = currentPlayerId != humanId() || current->getIsBankrupt();
+    const bool inDebt = current->getCash() < 0;
+    if (done || !inDebt) cancelInvoke("removeBankruptButton");
+    GameScreens::current().showDebt(inDebt, done);
 }
 
-void PawnController::update() {
-    const std::string& clicked = InputManager::clickedButton();
-    if (clicked.empty()) return;
-    GameMenuController* menu = GameMenuController::instance();
-    if (clicked == "RollButton") {
-        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
-        Roll();
-        if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
-        if (menu) {
-            setShown(menu->rollButton, false);
-            menu->hidePlayerActionButtons();
-        }
-    } else if (clicked == "EndTurnButton") {
-        // Only the human ends the human's own turn; a stale press on another seat's turn is ignored.
-        if (currentPlayerId != humanId()) return;
-        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
-        auto& gm = GameManager::instance();
-        GameStateSaver::instance().setPlayerTurnIsDone(false);
-        if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
-        if (menu) {
-            setShown(menu->endTurnButton, false);
-            menu->hidePlayerActionButtons();
-        }
-        if (gm.isOnline) MessageSender::current().sendToOthers("turnFinished", {humanId()});
-        setNextPlayer();
-        doNextRoll();
+void PawnController::rollPressed() {
+    Roll();
+    if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
+}
+
+bool PawnController::endTurnPressed() {
+    // Only the human ends the human's own turn; a stale press on another seat's turn is ignored.
+    if (currentPlayerId != humanId()) return false;
+    GameStateSaver::instance().setPlayerTurnIsDone(false);
+    if (OnlineController::instance()) OnlineController::instance()->resetLongTurnCounter();
+    {
+        const GamePath::Change finished(RemoteCall::turnFinished, GameManager::instance().isOnline, {humanId()});
     }
+    setNextPlayer();
+    doNextRoll();
+    return true;
 }
 
 }  // namespace tycoon

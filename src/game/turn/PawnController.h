@@ -15,6 +15,7 @@ namespace tycoon {
 
 class PawnScript;
 class InfoPanelScript;
+class UIDicesScript;
 
 class PawnController : public engine::Component {
 public:
@@ -29,12 +30,12 @@ public:
     std::array<engine::Material*, 4> materials{};  ///< pawn materials
     std::array<InfoPanelScript*, 4> infoPanels{};  ///< panels in display order
     DiceController* diceController = nullptr;
+    /// The on-screen dice that show a roll with known values (drawn and online rolls).
+    UIDicesScript* uiDices = nullptr;
 
     PawnController();
     void awake() override;
     void onDestroy() override;
-    /// Reacts to the roll and end-turn buttons.
-    void update() override;
 
     static PawnScript* getCurrentPlayer();
     /// The pawn of seat id, or null outside 0..3.
@@ -66,6 +67,11 @@ public:
     void setNextPlayer();
     /// Repeated while the human is in debt: swaps the bankrupt and end-turn buttons.
     void removeBankruptButton();
+    /// The local human pressed "RollButton": throws the dice.
+    void rollPressed();
+    /// The local human pressed "EndTurnButton": the turn passes on (false when it is not the
+    /// human's turn, and nothing happens).
+    bool endTurnPressed();
     int getDoublesCount() const { return doublesCount; }
 
 private:

@@ -5,8 +5,7 @@
 #include "game/l10n/TranslatorUtil.h"
 #include "game/online/OnlineController.h"
 #include "game/setup/GameManager.h"
-#include "game/ui/GameMenuController.h"
-#include "game/ui/InputManager.h"
+#include "game/session/GameScreens.h"
 
 namespace tycoon {
 
@@ -34,14 +33,12 @@ void TimeController::fixedUpdate() {
     if (!isTicking || !GameManager::instance().isOnline) return;
     if (currentTurnRemainingTime <= 0) {
         currentTurnRemainingTime = 0;
-        GameMenuController::showMiniInfo(TranslatorUtil::translate("turn is taking too long"));
+        GameScreens::current().showInfo(TranslatorUtil::translate("turn is taking too long"));
         isTicking = false;
         if (OnlineController::instance()) OnlineController::instance()->callMethod("turnTakesTooLong");
         return;
     }
-    GameMenuController* menu = GameMenuController::instance();
-    if (currentTurnRemainingTime <= 20 && menu && menu->rollButton && menu->rollButton->activeInHierarchy())
-        InputManager::simulatedClickButton() = menu->rollButton->name;
+    if (currentTurnRemainingTime <= 20) GameScreens::current().pressRollButtonIfShown();
     currentTurnRemainingTime -= engine().time().fixedDeltaTime;
 }
 

@@ -11,7 +11,7 @@
 #include "game/board/LandsController.h"
 #include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
-#include "game/online/MessageSender.h"
+#include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
@@ -39,8 +39,8 @@ void setText(engine::TextMesh* t, const std::string& text) {
 void clickSound() { SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2)); }
 void failSound() { SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail)); }
 bool online() { return GameManager::instance().isOnline; }
-void sendToOthers(const char* name, std::vector<MessageArg> args) {
-    if (online()) MessageSender::current().sendToOthers(name, args);
+void sendToOthers(RemoteCall call, std::vector<MessageArg> args) {
+    const GamePath::Change sent(call, online(), std::move(args));
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ void AuctionMenuScript::leavePage1() {
     setShown(page2, true);
 }
 
-void AuctionMenuScript::sendAuctionStarted() const { sendToOthers("auctionStarted", {auctionStarterId, currentLandId}); }
+void AuctionMenuScript::sendAuctionStarted() const { sendToOthers(RemoteCall::auctionStarted, {auctionStarterId, currentLandId}); }
 
 // ---------------------------------------------------------------- the buttons
 
@@ -302,7 +302,7 @@ engine::Routine AuctionMenuScript::bidCallbackFromPlayer(int playerId, int bidVa
         co_return;
     }
     if (const AbstractPlayer* bidder = playerAt(playerId); bidder && bidder->isNeededToDoRPC())
-        sendToOthers("auctionNewBid", {playerId, bidValue});
+        sendToOthers(RemoteCall::auctionNewBid, {playerId, bidValue});
     if (waitTime > 0) co_await engine::WaitForSeconds{waitTime};
     cancelInvoke("cancelWaiting");
     const bool accepted = bidValue > currentMaxBidValue;
@@ -390,7 +390,7 @@ void AuctionMenuScript::applyWinner() {
 
 void AuctionMenuScript::finishAuction() {
     if (!outcomeShown) return;
-    sendToOthers("auctionEnded", {PawnController::humanId(), currentMaxBidderId, currentMaxBidValue, currentLandId});
+    sendToOthers(RemoteCall::auctionEnded, {PawnController::humanId(), currentMaxBidderId, currentMaxBidValue, currentLandId});
     const bool sold = currentMaxBidValue > 0 && playerAt(currentMaxBidderId);
     // Before the sale, so the purchase line that follows carries the money.
     EventLog::emit("auction_end", sold ? currentMaxBidderId : -1,

@@ -9,8 +9,17 @@
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/setup/GameManager.h"
+#include "game/setup/StringFormatter.h"
+#include "game/trade/TradeOffer.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/AuctionMenuScript.h"
+#include "game/ui/BankruptMenuScript.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/InputManager.h"
 #include "game/ui/MiniInfoScript.h"
+#include "game/ui/TradeInfoMenu.h"
+#include "game/ui/TradeMenuScript.h"
+#include "game/ui/WinLooseMenuScript.h"
 
 namespace tycoon {
 namespace {
@@ -20,10 +29,38 @@ void setShown(engine::GameObject* o, bool on) {
 bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 }  // namespace
 
-void GameMenuController::awake() { instance() = this; }
+void GameMenuController::awake() {
+    instance() = this;
+    GameScreens::install(this);
+    GamePath::current().addListener(*this);
+    registered = true;
+}
 
 void GameMenuController::onDestroy() {
     if (instance() == this) instance() = nullptr;
+    if (!registered) return;
+    if (&GameScreens::current() == this) GameScreens::install(nullptr);
+    GamePath::current().removeListener(*this);
+    registered = false;
+}
+
+void GameMenuController::update() {
+    const std::string& clicked = InputManager::clickedButton();
+    if (clicked.empty()) return;
+    PawnController* pc = PawnController::instance();
+    if (!pc) return;
+    if (clicked == "RollButton") {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        pc->rollPressed();
+        setShown(rollButton, false);
+        hidePlayerActionButtons();
+    } else if (clicked == "EndTurnButton") {
+        if (PawnController::getCurrentPlayerIndex() != PawnController::humanId()) return;
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        setShown(endTurnButton, false);
+        hidePlayerActionButtons();
+        pc->endTurnPressed();
+    }
 }
 
 void GameMenuController::showMiniInfo(const std::string& text) {
@@ -103,6 +140,144 @@ void GameMenuController::clickOnLandEvent(int landId) {
         if (land->ownerId != PawnController::humanId() || houses != 0) return play(&SoundEffects::buttonClickFail);
         play(&SoundEffects::buttonClick);
         setShown(popups.mortgageMenu, true);
+    }
+}
+
+void GameMenuController::showInfo(const std::string& text) {
+    if (miniInfo) miniInfo->showInfo(text);
+}
+
+void GameMenuController::showMessage(const std::string& text, float seconds) {
+    if (miniInfo) miniInfo->showInfo(text, seconds);
+}
+
+void GameMenuController::showHumanTurnStart(bool onlyEndTurn) {
+    setShown(endTurnButton, onlyEndTurn);
+    setShown(rollButton, !onlyEndTurn);
+    showPlayerActionButtons();
+}
+
+void GameMenuController::showHumanTurnEnd(bool inDebt) {
+    setShown(bankruptButton, inDebt);
+    setShown(endTurnButton, !inDebt);
+    if (!inDebt) setShown(rollButton, false);
+    showPlayerActionButtons();
+}
+
+void GameMenuController::showDebt(bool inDebt, bool done) {
+    setShown(bankruptButton, !done && inDebt);
+    if (!done) setShown(endTurnButton, !inDebt);
+}
+
+void GameMenuController::pressRollButtonIfShown() {
+    if (rollButton && rollButton->activeInHierarchy()) InputManager::simulatedClickButton() = rollButton->name;
+}
+
+bool GameMenuController::openAuction(int landId) {
+    AuctionMenuScript* auction = AuctionMenuScript::find();
+    if (!auction) return false;
+    auction->currentLandId = landId;
+    auction->gameObject().setActive(true);  // the auction completes the turn
+    return true;
+}
+
+void GameMenuController::auctionBid(int seat, int bid, float thinkSeconds) {
+    if (AuctionMenuScript* auction = AuctionMenuScript::find()) auction->startBid(seat, bid, thinkSeconds);
+}
+
+void GameMenuController::openTradeComposer(const TradeOffer& offer, int initiator) {
+    TradeMenuScript::setup(offer, initiator);
+    setShown(popups.tradeMenu, true);
+}
+
+bool GameMenuController::announceTrade(const TradeOffer& offer) {
+    TradeInfoMenu::setup(offer);
+    // Nobody would close the announcement at a table without a local human.
+    if (PawnController::humanId() < 0 || !popups.tradeInfoMenu) return false;
+    popups.tradeInfoMenu->setActive(true);
+    return true;
+}
+
+void GameMenuController::openEndScreen(bool win) {
+    WinLooseMenuScript::setup(win);
+    setShown(popups.winLooseMenu, true);
+}
+
+void GameMenuController::openBankruptNotice(int seat) {
+    // With no local human nobody would close the notice, which pauses a solo game until its OK.
+    if (PawnController::humanId() < 0) return;
+    BankruptMenuScript::setup(seat);
+    setShown(popups.bankruptMenu, true);
+}
+
+void GameMenuController::showGameUI() { setShown(popups.gameUI, true); }
+
+namespace {
+engine::AudioClip* named(GameSound sound) {
+    switch (sound) {
+        case GameSound::fly: return SoundEffects::clip(&SoundEffects::fly);
+        case GameSound::police: return SoundEffects::clip(&SoundEffects::police);
+        case GameSound::chance: return SoundEffects::clip(&SoundEffects::chance);
+    }
+    return nullptr;
+}
+}  // namespace
+
+void GameMenuController::playSound(engine::AudioClip* clip, float volume) { SoundEffects::playSound(clip, volume); }
+void GameMenuController::playSound(GameSound sound) { SoundEffects::playSound(named(sound)); }
+void GameMenuController::playLoop(GameSound sound, float volume) {
+    if (engine::AudioClip* clip = named(sound)) SoundEffects::playLoop(clip, volume);
+}
+void GameMenuController::stopLoop() { SoundEffects::stopLoop(); }
+
+InfoPanelScript* GameMenuController::panelOf(int seat) {
+    PawnScript* pawn = PawnController::getPlayer(seat);
+    return pawn ? pawn->infoPanel : nullptr;
+}
+
+void GameMenuController::onSeatChanged(int seat, int cashDelta) {
+    InfoPanelScript* panel = panelOf(seat);
+    PawnScript* pawn = PawnController::getPlayer(seat);
+    if (!panel || !pawn || !pawn->getModel()) return;
+    if (cashDelta != 0) panel->showCashChangeMiniInfo(cashDelta);
+    panel->showMoney(*pawn->getModel());
+}
+
+void GameMenuController::onSquareChanged(LandScript& land, SquareChange what, int previousOwner, int /*houseChange*/) {
+    if (what == SquareChange::Cleared || (what == SquareChange::Owner && land.ownerId == -1)) {
+        if (InfoPanelScript* panel = panelOf(previousOwner)) panel->removeLandCard(land.id);
+    } else if (what == SquareChange::Owner) {
+        if (InfoPanelScript* panel = panelOf(land.ownerId)) panel->addLandCard(land.id);
+    }
+}
+
+void GameMenuController::onSeatLeft(int seat) {
+    if (InfoPanelScript* panel = panelOf(seat); panel && panel->miniInfo) panel->miniInfo->gameObject().setActive(false);
+}
+
+void GameMenuController::onTurnPassed(int previousSeat, int seat) {
+    PawnScript* previous = PawnController::getPlayer(previousSeat);
+    if (previous && previous->getModel() && !previous->getModel()->getIsBankrupt())
+        if (InfoPanelScript* panel = panelOf(previousSeat)) panel->setTurnEnded();
+    if (InfoPanelScript* panel = panelOf(seat)) panel->setTurnStarted();
+}
+
+void GameMenuController::onTableSet() {
+    PawnController* pc = PawnController::instance();
+    if (!pc) return;
+    const int players = GameManager::instance().numberOfPlayers;
+    // The first panel always shows the human (seat 0 at a table of robots only); the others
+    // follow in turn order.
+    const int human = PawnController::humanId();
+    const int first = human >= 0 ? human : 0;
+    for (int i = 0; i < players; ++i) {
+        const int seat = (first + i) % players;
+        PawnScript* p = PawnController::getPlayer(seat);
+        InfoPanelScript* panel = pc->infoPanels[static_cast<size_t>(i)];
+        if (!p) continue;
+        if (panel) panel->activate(seat);
+        p->infoPanel = panel;
+        if (panel && p->getModel()) panel->showMoney(*p->getModel());
     }
 }
 

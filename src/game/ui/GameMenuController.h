@@ -1,9 +1,13 @@
 #pragma once
 // The game scene's screen manager: the popups, the heads-up buttons, the board modes (main,
-// build, mortgage) and the one-line message in the middle of the screen.
+// build, mortgage) and the one-line message in the middle of the screen. It is the game
+// session's screens (what the rules ask to show) and follows the game path for the player
+// panels (money, cards, whose turn it is).
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/session/GamePath.h"
+#include "game/session/GameScreens.h"
 #include "game/session/GameSession.h"
 
 namespace engine {
@@ -15,7 +19,9 @@ namespace tycoon {
 class MiniInfoScript;
 class UIDicesScript;
 
-class GameMenuController : public engine::Component {
+class InfoPanelScript;
+
+class GameMenuController : public engine::Component, public GameScreens, public GameListener {
 public:
     static GameMenuController*& instance() { return GameSession::current().instance<GameMenuController>(); }
 
@@ -55,15 +61,16 @@ public:
     engine::GameObject* endTurnButton = nullptr;
     engine::GameObject* bankruptButton = nullptr;
     std::vector<engine::GameObject*> playerActionButtons;
-    UIDicesScript* uiDices = nullptr;
 
     void awake() override;
     void onDestroy() override;
+    /// The heads-up "RollButton" and "EndTurnButton".
+    void update() override;
 
     /// The message in the middle of the screen (nothing without a controller or message).
     static void showMiniInfo(const std::string& text);
     void showPlayerActionButtons();
-    void hidePlayerActionButtons();
+    void hidePlayerActionButtons() override;
     /// Shows the per-opponent buttons of seats still in the game, and the other action buttons.
     void showPlayerActionButtonsOnly();
     void hidePlayerActionButtonsOnly();
@@ -73,6 +80,36 @@ public:
     bool isPopupActive() const;
     /// A board square was tapped: opens the square's popup for the board mode the human is in.
     void clickOnLandEvent(int landId);
+
+    // What the rules ask to show.
+    void showInfo(const std::string& text) override;
+    void showMessage(const std::string& text, float seconds) override;
+    void showHumanTurnStart(bool onlyEndTurn) override;
+    void showHumanTurnEnd(bool inDebt) override;
+    void showDebt(bool inDebt, bool done) override;
+    void pressRollButtonIfShown() override;
+    bool openAuction(int landId) override;
+    void auctionBid(int seat, int bid, float thinkSeconds) override;
+    void openTradeComposer(const TradeOffer& offer, int initiator) override;
+    bool announceTrade(const TradeOffer& offer) override;
+    void openEndScreen(bool win) override;
+    void openBankruptNotice(int seat) override;
+    void showGameUI() override;
+    void playSound(engine::AudioClip* clip, float volume) override;
+    void playSound(GameSound sound) override;
+    void playLoop(GameSound sound, float volume) override;
+    void stopLoop() override;
+
+    // The player panels follow the game.
+    void onSeatChanged(int seat, int cashDelta) override;
+    void onSquareChanged(LandScript& land, SquareChange what, int previousOwner, int houseChange) override;
+    void onSeatLeft(int seat) override;
+    void onTurnPassed(int previousSeat, int seat) override;
+    void onTableSet() override;
+
+private:
+    static InfoPanelScript* panelOf(int seat);
+    bool registered = false;
 };
 
 }  // namespace tycoon

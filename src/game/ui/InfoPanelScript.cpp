@@ -75,6 +75,12 @@ void InfoPanelScript::showCashChangeMiniInfo(int cashChange) {
     else miniInfo->showInfo(StringFormatter::formatMoney(cashChange), MiniInfoScript::RED);
 }
 
+void InfoPanelScript::showMoney(const AbstractPlayer& model) {
+    if (cashValue) cashValue->text = StringFormatter::formatMoney(model.getCash());
+    if (netWorthValue) netWorthValue->text = StringFormatter::formatMoney(model.getNetWorth());
+    if (model.getIsBankrupt() && bankruptMarker) bankruptMarker->setActive(true);
+}
+
 void InfoPanelScript::update() {
     // A seat that goes bankrupt on its own turn never has that turn ended, so its marker would
     // stay lit beside the next seat's.

@@ -16,6 +16,8 @@ class TextMesh;
 
 namespace tycoon {
 
+class AbstractPlayer;
+
 class MiniInfoScript;
 class CardIconScript;
 
@@ -50,6 +52,8 @@ public:
     void removeLandCard(int landId);
     /// "+1.00M" in green for a gain, "-1.00M" in red for a loss, nothing for 0.
     void showCashChangeMiniInfo(int cashChange);
+    /// The seat's cash and net worth, and the bankrupt marker once it is out.
+    void showMoney(const AbstractPlayer& model);
     int getPlayerId() const { return playerId; }
 
 private:

@@ -11,7 +11,7 @@
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "game/l10n/TranslatorUtil.h"
-#include "game/online/MessageSender.h"
+#include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
@@ -97,7 +97,7 @@ void TradeMenuScript::onEnable() {
     if (online()) {
         if (TimeController* timer = TimeController::instance(); timer && !timer->isTimeAdjusted) {
             timer->adjustTime();
-            MessageSender::current().sendToOthers("openedTradePopup", {human});
+            const GamePath::Change opened(RemoteCall::openedTradePopup, true, {human});
         }
     } else {
         TimerUtil::pause();
@@ -227,7 +227,7 @@ void TradeMenuScript::update() {
         clicked.clear();
         clickSound();
         gameObject().setActive(false);
-        if (online()) MessageSender::current().sendToOthers("offerDeclined", {human, initiatorId()});
+        { const GamePath::Change declined(RemoteCall::offerDeclined, online(), {human, initiatorId()}); }
         // The offer as it was made: a robot will seldom make it again.
         if (initialOffer()) {
             TradeWatcher::getInstance().addDeclinedOffer(*initialOffer());
@@ -286,7 +286,7 @@ void TradeMenuScript::submit() {
     offer()->logAnswer(human, answer);
     switch (answer) {
         case TradeOffer::Answer::WAITING:
-            TradeOffer::doRPC("tradeOffer", TradeOffer::Targets::Others, human, opponentId(), offer()->getAId(),
+            TradeOffer::doRPC(RemoteCall::tradeOffer, human, opponentId(), offer()->getAId(),
                               offer()->getCash(offer()->getAId()), offer()->getCash(offer()->getBId()),
                               offer()->getCardsString(offer()->getAId()), offer()->getCardsString(offer()->getBId()));
             close();
@@ -304,7 +304,7 @@ void TradeMenuScript::submit() {
 
 void TradeMenuScript::applyOffer() {
     if (online()) {
-        TradeOffer::doRPC("tradeOfferApplied", TradeOffer::Targets::Others, 0, offer()->getAId(), offer()->getBId(),
+        TradeOffer::doRPC(RemoteCall::tradeOfferApplied, 0, offer()->getAId(), offer()->getBId(),
                           offer()->getCash(offer()->getAId()), offer()->getCash(offer()->getBId()),
                           offer()->getCardsString(offer()->getAId()), offer()->getCardsString(offer()->getBId()));
         offer()->applyForRPC();

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/l10n/TranslatorUtil.h"
-#include "game/online/MessageSender.h"
+#include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
@@ -75,7 +75,7 @@ void WinLooseMenuScript::onEnable() {
     } else {
         if (humanSeated) play(&SoundEffects::loose);
         if (title) title->text = TranslatorUtil::translate("GAME OVER");
-        if (humanSeated && online) MessageSender::current().sendToOthers("turnFinished", {PawnController::humanId()});
+        const GamePath::Change lost(RemoteCall::turnFinished, humanSeated && online, {PawnController::humanId()});
     }
     if (TimeController* timer = TimeController::instance()) {
         timer->isTicking = false;

@@ -16,6 +16,8 @@
 #include "game/board/BoardData.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/presentation/BoardPiecesScript.h"
+#include "game/ui/GameMenuController.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/PawnScript.h"
 #include "game/setup/GameManager.h"
@@ -44,6 +46,8 @@ struct BoardFixture : ::testing::Test {
 
         boardObject = &e.createObject("Board");
         lands = &boardObject->addComponent<tycoon::LandsController>();
+        boardObject->addComponent<tycoon::BoardPiecesScript>();  // the pieces follow the squares
+        e.createObject("GameMenu").addComponent<tycoon::GameMenuController>();  // and the panels
         for (int id = 0; id < 40; ++id) {
             engine::GameObject& square = e.createObject(std::to_string(id), &boardObject->transform());
             square.transform().setLocalPosition({static_cast<float>(id), 0.0f, 0.0f});

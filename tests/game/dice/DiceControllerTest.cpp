@@ -138,9 +138,9 @@ TEST_F(GameSceneDice, TheGameSceneThrowsItsDiceOnATableReportingToTheTurnControl
     for (const auto& object : e.activeScene().objects())
         if (object->tag == "Dice Table" && object->getComponent<engine::Collider>()) ++tables;
     EXPECT_EQ(tables, 1);
-    if (auto* menu = tycoon::GameMenuController::instance()) {
-        ASSERT_NE(menu->uiDices, nullptr);
-        EXPECT_EQ(menu->uiDices->rotations.size(), 7u);
+    if (auto* pc = tycoon::PawnController::instance()) {
+        ASSERT_NE(pc->uiDices, nullptr);
+        EXPECT_EQ(pc->uiDices->rotations.size(), 7u);
     }
 
     // A throw in the whole scene lands on the table and reports to the turn controller's object.

@@ -15,6 +15,7 @@ struct OnScreenDice : testing_support::TableFixture {
     void SetUp() override {
         TableFixture::SetUp();
         ui = scenes::buildDiceTable(e.activeScene(), pc->gameObject()).uiDices;
+        pc->uiDices = nullptr;  // only the test rolls these dice: the seats' own rolls would mix in
         seat(2, true);
         auto model = std::make_unique<testing_support::ScriptedPlayer>();
         model->setId(0);

@@ -22,6 +22,8 @@
 #include "game/turn/TimeController.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
+#include "game/presentation/BoardPiecesScript.h"
+#include "game/ui/GameMenuController.h"
 
 namespace testing_support {
 
@@ -61,6 +63,8 @@ struct TableFixture : ::testing::Test {
         tycoon::MessageSender::install(&sender);
         engine::GameObject& board = e.createObject("Board");
         lands = &board.addComponent<tycoon::LandsController>();
+        board.addComponent<tycoon::BoardPiecesScript>();  // the pieces follow the squares
+        e.createObject("GameMenu").addComponent<tycoon::GameMenuController>();  // and the panels
         for (int i = 0; i < 40; ++i) {
             engine::GameObject& sq = e.createObject(std::to_string(i), &board.transform());
             auto& land = sq.addComponent<tycoon::LandScript>();

@@ -63,11 +63,10 @@ TEST_F(BankruptRoller, AThirdDoubleAfterBankruptcyPassesTheTurnInsteadOfJailingT
 TEST_F(BankruptRoller, ADrawnRollOfABankruptSeatLeavesTheNextSeatsDrawnRollIntact) {
     seat(2);
     PawnController::drawnDice() = true;
-    auto& menu = e.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
     auto& dice = e.createObject("UIDices").addComponent<tycoon::UIDicesScript>();
     dice.rotations.assign(7, glm::vec3(0.0f));
     for (size_t i = 0; i < dice.dices.size(); ++i) dice.dices[i] = &e.createObject("UIDice" + std::to_string(i)).transform();
-    menu.uiDices = &dice;
+    pc->uiDices = &dice;
     auto& broke = put<DrawsDice>(0);
     auto& next = put<DrawsDice>(1);
     broke.setBankrupt();
