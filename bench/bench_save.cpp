@@ -35,6 +35,7 @@
 #include "game/setup/Registry.h"
 #include "game/trade/TradeWatcher.h"
 #include "game/turn/PawnController.h"
+#include "game/setup/GameStarter.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -132,8 +133,7 @@ GameRun play(std::uint64_t seed, int players, const fs::path& dir) {
     const double process0 = processCpuSeconds();
     const double clock0 = e.time().unscaledTime;
     tycoon::GameStateSaver::instance().removeSavedGame();
-    tycoon::seatRobots({.players = players});
-    tycoon::PawnController::instance()->invoke("startGame", 0.5f);
+    tycoon::GameStarter::robotTable({.players = players});
     out.finished = hb.runUntil([] { return tycoon::isRobotGameOver(); }, 12 * 3600.0);
     out.cpuSeconds = threadCpuSeconds() - cpu0;
     out.processCpuSeconds = processCpuSeconds() - process0;

@@ -13,6 +13,7 @@
 #include "game/players/PawnScript.h"
 #include "game/robot/RobotTable.h"
 #include "game/setup/GameManager.h"
+#include "game/setup/GameStarter.h"
 #include "game/turn/PawnController.h"
 #include "scenes/Scenes.h"
 
@@ -55,7 +56,7 @@ std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players,
     tycoon::RobotTable table;
     table.players = players;
     table.initialCash = tycoon::GameManager::instance().initialCash;
-    tycoon::seatRobots(table);
+    tycoon::GameStarter::robotTable(table, tycoon::GameStarter::Start::Later);
     // The game names three robots (the fourth seat is a human's); a table of four robots tells
     // its two of the same name apart by number, on the panels too.
     bool renamed = false;
@@ -70,7 +71,7 @@ std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players,
         }
     if (renamed) pc->prepareGame();
     // The first roll half a second after the board shows, as in a game a person starts.
-    pc->invoke("startGame", 0.5f);
+    tycoon::GameStarter::startSoon();
     return std::unique_ptr<RobotShow>(new RobotShow(std::move(state)));
 }
 

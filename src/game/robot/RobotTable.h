@@ -11,12 +11,12 @@ struct RobotTable {
     int initialCash = 15000;                  ///< every seat's starting cash
     std::array<int, 4> hardness{1, 1, 1, 1};  ///< per seat, 0..2
     bool rentInJail = true;
+    /// The game is saved, as a solo game is, and can be continued: any earlier save is removed
+    /// and the settings a continued game reads back are stored first.
+    bool saved = false;
 };
 
-/// Seats a robot-only game in the loaded game scene: the game's settings, no local human, a
-/// RobotPlayer with its hardness and cash in every seat, pawns shown and panels bound. Start it
-/// with PawnController::instance->startGame(). A solo game (not online): physical dice.
-void seatRobots(const RobotTable& table);
+// Such a table is seated by GameStarter::robotTable. A solo game (not online): physical dice.
 /// Seats among the first numberOfPlayers that are not bankrupt.
 int seatsInGame();
 /// A robot-only game that is over: one seat (or none) is left.

@@ -15,9 +15,8 @@
 #include "game/players/PawnScript.h"
 #include "game/players/RobotPlayer.h"
 #include "game/robot/AbstractBehaviour.h"
-#include "game/progress/GameLoader.h"
-#include "game/progress/GameStateSaver.h"
 #include "game/robot/RobotTable.h"
+#include "game/setup/GameStarter.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/Scenes.h"
@@ -94,30 +93,20 @@ private:
             return;
         }
 
+        using tycoon::GameStarter;
         if (settings_.continueSaved) {
             // The saved game's own settings, seats and squares; its first roll comes 0.5 s later.
-            if (!tycoon::GameLoader::continueGame(/*robotsOnly*/ true)) {
+            if (!GameStarter::continueSavedGame(/*robotsOnly*/ true)) {
                 result_.reason = "no saved game";
                 return;
             }
         } else {
-            if (!settings_.dataDir.empty()) {
-                // As the new-game screen starts a solo game: the old save goes before anything is
-                // written, then the settings a continue reads back.
-                tycoon::GameStateSaver::instance().removeSavedGame();
-                auto& prefs = engine.prefs();
-                prefs.setInt("numberOfPlayers", settings_.players);
-                prefs.setInt("initialCash", settings_.cash);
-                prefs.setInt("rentInJail", 1);
-                prefs.setInt("player1Hardness", settings_.hardness[0]);
-                prefs.setInt("player2Hardness", settings_.hardness[1]);
-                prefs.setInt("player3Hardness", settings_.hardness[2]);
-            }
             tycoon::RobotTable table;
             table.players = settings_.players;
             table.initialCash = settings_.cash;
             table.hardness = settings_.hardness;
-            tycoon::seatRobots(table);
+            table.saved = !settings_.dataDir.empty();
+            GameStarter::robotTable(table, GameStarter::Start::Later);
         }
         // Robots may share a name (the third and fourth); the readable lines tell them apart.
         names_.seats.clear();
@@ -135,7 +124,7 @@ private:
                                  const EventLog::CashChanges& changes) { onEvent(type, seat, fields, changes); });
         writeStart();
         // As after the turn-order screen: the first roll half a second after the table is set.
-        if (!settings_.continueSaved) pc->invoke("startGame", 0.5f);
+        if (!settings_.continueSaved) tycoon::GameStarter::startSoon();
 
         const float step = backend.frameStep();
         lastChange_ = engine.time().unscaledTime;

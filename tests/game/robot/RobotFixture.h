@@ -19,6 +19,7 @@
 #include "game/ui/AuctionMenuScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
+#include "game/setup/GameStarter.h"
 #include "scenes/Popups.h"
 
 namespace testing_support {
@@ -58,7 +59,7 @@ struct RobotFixture : TableFixture {
 
     // Robots in every seat, no local human.
     void seatRobotsOnly(int players = 4) {
-        tycoon::seatRobots({.players = players});
+        tycoon::GameStarter::robotTable({.players = players}, tycoon::GameStarter::Start::Later);
         hb.runFrames(1);
     }
     tycoon::RobotPlayer& robot(int s) { return dynamic_cast<tycoon::RobotPlayer&>(player(s)); }

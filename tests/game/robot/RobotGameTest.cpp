@@ -20,6 +20,7 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/WinLooseMenuScript.h"
+#include "game/setup/GameStarter.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct RobotOnlyGame : ::testing::Test {
 };
 
 TEST_F(RobotOnlyGame, FourRobotsPlayASeededGameToItsEnd) {
-    tycoon::seatRobots({.players = 4, .initialCash = 15000, .hardness = {0, 1, 2, 1}});
+    tycoon::GameStarter::robotTable({.players = 4, .initialCash = 15000, .hardness = {0, 1, 2, 1}}, tycoon::GameStarter::Start::Later);
     tycoon::EventLog::install([this](std::string_view, int, const std::vector<tycoon::EventField>&,
                                      const tycoon::EventLog::CashChanges& changes) {
         ++linesSeen;

@@ -31,6 +31,7 @@
 #include "game/progress/GameLoader.h"
 #include "game/robot/RobotTable.h"
 #include "game/trade/TradeWatcher.h"
+#include "game/setup/GameStarter.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
         auto& gm = tycoon::GameManager::instance();
         gm.isOnline = false;
         if (GameStateSaver::instance().isGameSaved()) {
-            if (!tycoon::GameLoader::continueGame(/*robotsOnly*/ true)) sendLine(fd, "FAIL the saved game did not continue");
+            if (!tycoon::GameStarter::continueSavedGame(/*robotsOnly*/ true)) sendLine(fd, "FAIL the saved game did not continue");
             sendLine(fd, loadedState());
         } else {
             // A new game as the new-game screen starts one: the old save goes first, then the
@@ -328,8 +329,7 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
             e.prefs().setInt("initialCash", kInitialCash);
             e.prefs().setInt("rentInJail", 1);
             for (const char* k : {"player1Hardness", "player2Hardness", "player3Hardness"}) e.prefs().setInt(k, 1);
-            tycoon::seatRobots({.players = kPlayers, .initialCash = kInitialCash});
-            PawnController::instance()->invoke("startGame", 0.5f);
+            tycoon::GameStarter::robotTable({.players = kPlayers, .initialCash = kInitialCash});
             sendLine(fd, "NEW");
         }
         std::array<std::int64_t, 4> start{}, logged{};
