@@ -1,122 +1,17 @@
-// The game as a player starts it: a window with the intro, then the menu.
+// The game as a player starts it.
 #include <chrono>
-#include <cstdio>
-#include <string>
-#include <thread>
 
 #include "Commands.h"
-#include "engine/backend/WindowBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/store/PrefsStore.h"
-#include "game/presentation/MusicScript.h"
-#include "game/progress/GameLoader.h"
-#include "game/progress/GameStateSaver.h"
-#include "game/setup/GameManager.h"
-#include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
-#include "scenes/Scenes.h"
-#include "scenes/Sounds.h"
+#include "runners/Programs.h"
 
 namespace app {
 
-namespace {
-
-// The exit status when there is no display to show the game on; `make run` then runs a robot
-// game in the terminal instead (EX_UNAVAILABLE of sysexits.h).
-constexpr int kExitNoDisplay = 69;
-
-// Until the menu has its screens, the game goes from the menu straight into a solo game against
-// the robots: the saved one if there is one, else a new one seated the way the new-game screens
-// seat it. Once the menu offers its own way into a game, this steps aside.
-class QuickStart {
-public:
-    void afterFrame(engine::Engine& e) {
-        const std::string& scene = e.activeScene().name();
-        if (stage_ == Stage::Menu && scene == scenes::kMenu) {
-            if (e.find("NewGameButton")) {
-                stage_ = Stage::Done;
-                return;
-            }
-            tycoon::GameManager& gm = tycoon::GameManager::instance();
-            continuing_ = tycoon::GameStateSaver::instance().isGameSaved();
-            engine::log::info(continuing_ ? "continuing the saved game against the robots"
-                                          : "starting a solo game against the robots");
-            if (tycoon::MusicScript::instance()) tycoon::MusicScript::instance()->pause();
-            if (continuing_) {
-                gm.isOnline = false;
-                e.loadScene(scenes::kGame);
-            } else {
-                gm.newSoloGame();
-            }
-            stage_ = Stage::Game;
-        } else if (stage_ == Stage::Game && scene == scenes::kGame) {
-            // One frame in, so the board has gathered its squares.
-            if (framesInGame_++ < 1) return;
-            stage_ = Stage::Done;
-            const auto* menu = tycoon::GameMenuController::instance();
-            if (menu && (menu->popups.startMenu || menu->popups.loadSavedGameMenu)) return;  // its screens seat the game
-            auto* pawns = tycoon::PawnController::instance();
-            if (!pawns) return;  // a broken board, already reported
-            if (continuing_ && tycoon::GameLoader::continueGame()) return;
-            tycoon::GameManager& gm = tycoon::GameManager::instance();
-            gm.setupSavedSettings();
-            gm.shuffle();
-            gm.setupPlayers();
-            pawns->prepareGame();
-            pawns->invoke("startGame", 0.5f);
-        }
-    }
-
-private:
-    enum class Stage { Menu, Game, Done };
-    Stage stage_ = Stage::Menu;
-    bool continuing_ = false;
-    int framesInGame_ = 0;
-};
-
-}  // namespace
-
 int runGame(const GameOptions& options) {
-    std::uint64_t seed = options.seed;
-    if (!options.seeded) seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    engine::Engine engine(seed);
-    const std::filesystem::path dir = options.dataDir.empty() ? engine::defaultDataDir() : std::filesystem::path(options.dataDir);
-    engine.setPrefs(engine::openSqliteStore(engine::prefsFile(dir)));
-    scenes::registerAll(engine);
-    // A broken board file stops the game here, with the one line that says what is wrong.
-    if (const std::string problem = scenes::checkBoard(); !problem.empty()) {
-        engine::log::error(problem);
-        return 1;
-    }
-
-    engine::WindowBackend window(engine);
-    if (const std::string why = window.open(); !why.empty()) {
-        if (why.rfind("no display: ", 0) == 0) {
-            std::fprintf(stderr,
-                         "tycoon: no display to open the game window on (%s); to follow a robot game in the "
-                         "terminal instead, run: tycoon sim --games 1 --verbose\n",
-                         why.substr(12).c_str());
-            return kExitNoDisplay;
-        }
-        engine::log::error(why);
-        return 1;
-    }
-
-    // The sounds are made while the intro plays, so the menu does not wait for them.
-    std::jthread sounds([] {
-        scenes::soundBank();
-        scenes::menuMusic();
-        scenes::gameMusic();
-    });
-
-    engine.loadSceneNow(scenes::kIntro);
-    QuickStart quickStart;
-    while (window.isOpen() && !engine.quitRequested()) {
-        window.runFrame();
-        quickStart.afterFrame(engine);
-    }
-    return 0;
+    runners::PlaySettings settings;
+    settings.dataDir = options.dataDir;
+    settings.seed = options.seeded ? options.seed
+                                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return runners::playGame(settings).status;
 }
 
 }  // namespace app

@@ -9,15 +9,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/render/OffscreenTarget.h"
-#include "engine/render/Image.h"
-#include "engine/store/PrefsStore.h"
-#include "game/l10n/TranslatorUtil.h"
-#include "game/ui/ChangeCameraScript.h"
-#include "scenes/RobotShow.h"
+#include "runners/Programs.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -32,9 +24,6 @@ struct ShotArgs {
     std::string size = "1280x720";
     std::string out;
 };
-
-// Virtual seconds a game may take to play the asked turns before the shot gives up.
-constexpr double kSecondsPerTurn = 120.0;
 
 int fail(const std::string& message) { return failArgument("shot", message); }
 
@@ -61,43 +50,18 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
         return fail("cannot write " + a.out + ": there is no folder " + folder.string());
     if (const std::string problem = scenes::checkBoard(); !problem.empty()) return fail(problem);
 
-    engine::log::setLevel(engine::LogLevel::Warning);
-    std::string error;
-    // The GL context first: without one there is no picture, so no game is played for nothing.
-    auto target = engine::OffscreenTarget::create(static_cast<int>(*width), static_cast<int>(*height), &error);
-    if (!target) return fail("cannot render offscreen: " + error);
-
-    // Preferences live in memory: a shot leaves the player's own untouched.
-    engine::Engine engine(static_cast<std::uint64_t>(*seed));
-    tycoon::TranslatorUtil::getInstance().setLanguage(a.lang);
-    engine.prefs().setInt("selected_camera", static_cast<int>(*camera));
-    auto show = scenes::RobotShow::start(engine, static_cast<int>(*players), &error);
-    if (!show) return fail(error);
-    const engine::GameObject* rig = engine.find("BoardCameras");
-    const auto* cameras = rig ? rig->getComponent<tycoon::ChangeCameraScript>() : nullptr;
-    const auto count = static_cast<long long>(cameras ? cameras->cameras.size() : 0);
-    if (*camera >= count)
-        return fail("--camera must be from 0 to " + std::to_string(count - 1) + " (0 the overview, 1 from above, 2 over the "
-                    "Start corner), not " + a.camera);
-
-    const double limit = kSecondsPerTurn * static_cast<double>(*turns + 1);
-    // The screen takes the picture's size from the start (the interface is laid out for it), but
-    // the frames of the game itself are not drawn: only the last one is.
-    target->attach(engine);
-    engine.onRender = nullptr;
-    while (show->turnsPlayed() < *turns && !show->finished() && engine.time().unscaledTime < limit) engine.frame(1.0f / 30.0f);
-    if (show->turnsPlayed() < *turns && !show->finished())
-        return fail("the game did not reach turn " + a.turns + " within " + std::to_string(static_cast<long>(limit)) +
-                    " game seconds");
-    // Let the pieces that are still falling land, for a second or two at most.
-    for (int i = 0; i < 90 && !show->piecesAtRest(); ++i) engine.frame(1.0f / 30.0f);
-
-    const engine::Image image = target->renderFrame(engine);
-    engine.onRender = nullptr;
-    if (!engine::writePng(a.out, image, &error)) return fail(error);
-    std::printf("%s: seed %lld, %lld players, %d turns played, camera %lld, %s, %lldx%lld\n", a.out.c_str(), *seed,
-                *players, show->turnsPlayed(), *camera, a.lang.c_str(), *width, *height);
-    return 0;
+    runners::ShotSettings settings;
+    settings.seed = static_cast<std::uint64_t>(*seed);
+    settings.players = static_cast<int>(*players);
+    settings.turns = static_cast<int>(*turns);
+    settings.camera = static_cast<int>(*camera);
+    settings.lang = a.lang;
+    settings.width = static_cast<int>(*width);
+    settings.height = static_cast<int>(*height);
+    settings.out = a.out;
+    const runners::Outcome outcome = runners::takeShot(settings);
+    if (!outcome.error.empty()) return fail(outcome.error);
+    return outcome.status;
 }
 
 }  // namespace

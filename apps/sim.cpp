@@ -11,10 +11,8 @@
 
 #include "Commands.h"
 #include "engine/core/Log.h"
-#include "engine/store/PrefsStore.h"
-#include "game/progress/GameStateSaver.h"
 #include "scenes/Scenes.h"
-#include "scenes/sim/SimRunner.h"
+#include "runners/sim/SimRunner.h"
 
 namespace app {
 namespace {
@@ -40,8 +38,8 @@ int fail(const std::string& message) { return failArgument("sim", message); }
 int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::string& missing) {
     if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon sim --help)");
     if (!missing.empty()) return fail(missing + " needs a value (see tycoon sim --help)");
-    scenes::sim::RunSettings run;
-    scenes::sim::GameSettings& g = run.game;
+    runners::sim::RunSettings run;
+    runners::sim::GameSettings& g = run.game;
 
     const auto games = wholeNumber(a.games, 1, 10'000'000);
     if (!games) return fail("--games must be a whole number from 1 to 10000000, not \"" + a.games + "\"");
@@ -58,8 +56,8 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
     const auto rounds = wholeNumber(a.maxRounds, 1, 1'000'000);
     if (!rounds) return fail("--max-rounds must be a whole number from 1 to 1000000, not \"" + a.maxRounds + "\"");
     g.maxRounds = static_cast<int>(*rounds);
-    if (a.dice == "physical") g.dice = scenes::sim::DiceMode::Physical;
-    else if (a.dice == "drawn") g.dice = scenes::sim::DiceMode::Drawn;
+    if (a.dice == "physical") g.dice = runners::sim::DiceMode::Physical;
+    else if (a.dice == "drawn") g.dice = runners::sim::DiceMode::Drawn;
     else return fail("--dice must be physical or drawn, not \"" + a.dice + "\"");
 
     // One hardness for every seat, or one per seat.
@@ -92,13 +90,9 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
         g.continueSaved = a.continueSaved;
         run.jobs = 1;
         if (a.continueSaved) {
-            const auto store = engine::openSqliteStore(engine::prefsFile(a.dataDir));
-            using Keys = tycoon::GameStateSaver::GameMemoryKeys;
-            if (store->getInt(tycoon::GameStateSaver::key(Keys::IS_GAME_SAVED), 0) == 0)
-                return fail("no saved game to continue in " + a.dataDir);
-            // The seats come from the saved game, whatever --players says.
-            g.players = std::clamp(store->getInt(tycoon::GameStateSaver::key(Keys::NUMBER_OF_PLAYERS),
-                                                 store->getInt("numberOfPlayers", 4)), 2, 4);
+            const std::optional<int> saved = runners::sim::savedGamePlayers(a.dataDir);
+            if (!saved) return fail("no saved game to continue in " + a.dataDir);
+            g.players = *saved;  // the seats come from the saved game, whatever --players says
         }
     }
 
@@ -115,7 +109,7 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
     // The games' own diagnostics would drown the output; only warnings and errors are shown.
     engine::log::setLevel(engine::LogLevel::Warning);
 
-    scenes::sim::RunOutput output;
+    runners::sim::RunOutput output;
     std::FILE* logOut = logFile.get();
     if (logOut) output.log = [logOut](std::string_view text) { std::fwrite(text.data(), 1, text.size(), logOut); };
     // With --json the summary alone is on standard output; the readable lines go to standard error.
@@ -123,13 +117,13 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
     if (a.verbose) output.verbose = [verboseOut](std::string_view text) { std::fwrite(text.data(), 1, text.size(), verboseOut); };
 
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<scenes::sim::GameResult> results = scenes::sim::playGames(run, output);
+    const std::vector<runners::sim::GameResult> results = runners::sim::playGames(run, output);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (logOut && (std::fflush(logOut) != 0 || std::ferror(logOut))) return fail("writing the log file " + a.log + " failed");
 
-    const scenes::sim::Summary summary = scenes::sim::summarize(results, wall);
-    if (a.json) std::printf("%s\n", scenes::sim::summaryJson(summary, run).c_str());
-    else std::fputs(scenes::sim::summaryText(summary, run).c_str(), stdout);
+    const runners::sim::Summary summary = runners::sim::summarize(results, wall);
+    if (a.json) std::printf("%s\n", runners::sim::summaryJson(summary, run).c_str());
+    else std::fputs(runners::sim::summaryText(summary, run).c_str(), stdout);
     std::fflush(stdout);
     return summary.games > 0 && summary.finished + summary.unfinished == summary.games ? 0 : 1;
 }

@@ -8,13 +8,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "engine/backend/WindowBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "game/players/AbstractPlayer.h"
-#include "game/players/PawnScript.h"
-#include "game/turn/PawnController.h"
-#include "scenes/RobotShow.h"
+#include "runners/Programs.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -25,11 +19,6 @@ struct WatchArgs {
     std::string seed;
     std::string speed = "1";
 };
-
-// The exit status when there is no display (EX_UNAVAILABLE of sysexits.h).
-constexpr int kExitNoDisplay = 69;
-// Real seconds the final board stays on screen.
-constexpr double kEndHoldSeconds = 4.0;
 
 int fail(const std::string& message) { return failArgument("watch", message); }
 
@@ -46,44 +35,13 @@ int runWatch(const WatchArgs& a, const std::vector<std::string>& extras) {
     if (a.speed != "1" && a.speed != "2" && a.speed != "4") return fail("--speed must be 1, 2 or 4, not \"" + a.speed + "\"");
     if (const std::string problem = scenes::checkBoard(); !problem.empty()) return fail(problem);
 
-    // A watched game shows its warnings and errors only, not every step of the robots.
-    engine::log::setLevel(engine::LogLevel::Warning);
-    engine::Engine engine(seed);
-    // Preferences stay in memory: a watched game is not the player's and is never saved.
-    engine::WindowBackend window(engine);
-    engine::WindowOptions options;
-    options.title = "Globe Tycoon - robots playing";
-    if (const std::string why = window.open(options); !why.empty()) {
-        if (why.rfind("no display: ", 0) == 0) {
-            std::fprintf(stderr,
-                         "tycoon watch: no display to open the window on (%s); to follow a robot game in the "
-                         "terminal instead, run: tycoon sim --games 1 --verbose\n",
-                         why.substr(12).c_str());
-            return kExitNoDisplay;
-        }
-        return fail(why);
-    }
-    std::string error;
-    auto show = scenes::RobotShow::start(engine, static_cast<int>(*players), &error);
-    if (!show) return fail(error);
-    engine.time().timeScale = static_cast<float>(std::stoi(a.speed));
-    std::printf("watching %lld robots, seed %llu, speed %s\n", *players, static_cast<unsigned long long>(seed), a.speed.c_str());
-    std::fflush(stdout);
-
-    std::optional<std::chrono::steady_clock::time_point> endedAt;
-    while (window.isOpen() && !engine.quitRequested()) {
-        window.runFrame();
-        if (!endedAt && show->finished()) {
-            endedAt = std::chrono::steady_clock::now();
-            const tycoon::PawnScript* pawn = tycoon::PawnController::getPlayer(show->winner());
-            const std::string name = pawn && pawn->getModel() ? pawn->getModel()->playerName : "?";
-            std::printf("the game is over after %d turns: %s (seat %d) wins\n", show->turnsPlayed(), name.c_str(), show->winner());
-            std::fflush(stdout);
-        }
-        if (endedAt && std::chrono::duration<double>(std::chrono::steady_clock::now() - *endedAt).count() > kEndHoldSeconds) break;
-    }
-    if (!endedAt) std::printf("the window was closed after %d turns\n", show->turnsPlayed());
-    return 0;
+    runners::WatchSettings settings;
+    settings.players = static_cast<int>(*players);
+    settings.seed = seed;
+    settings.speed = std::stoi(a.speed);
+    const runners::Outcome outcome = runners::watchGame(settings);
+    if (!outcome.error.empty()) return fail(outcome.error);
+    return outcome.status;
 }
 
 }  // namespace

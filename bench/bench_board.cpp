@@ -25,7 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "game/dice/DiceController.h"
 #include "game/turn/PawnController.h"
-#include "scenes/RobotShow.h"
+#include "runners/RobotShow.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Engine e(11);
-    auto show = scenes::RobotShow::start(e, 4, &error);
+    auto show = runners::RobotShow::start(e, 4, &error);
     if (!show) {
         std::fprintf(stderr, "bench_board: %s\n", error.c_str());
         return 1;

@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/store/PrefsStore.h"
 
 namespace engine {
@@ -78,10 +77,6 @@ std::unique_ptr<PrefsStore> Engine::takePrefs() {
     return taken;
 }
 
-PhysicsWorld& Engine::physics() {
-    if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
-    return *physics_;
-}
 
 // ---------------------------------------------------------------- scenes
 

@@ -27,6 +27,15 @@ namespace engine {
 class PrefsStore;
 class PhysicsWorld;
 
+/// A world the engine advances at every physics step, after the fixedUpdate() callbacks. The
+/// physics library provides the one the engine makes on first use (Engine::physics()), so the
+/// core links without it.
+class SteppedWorld {
+public:
+    virtual ~SteppedWorld() = default;
+    virtual void step(float dt) = 0;
+};
+
 class Engine {
 public:
     /// A new engine with the given seed and an in-memory preferences store; it becomes the
@@ -171,7 +180,7 @@ private:
     Time time_;
     Random random_;
     std::unique_ptr<PrefsStore> prefs_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SteppedWorld> physics_;  // the PhysicsWorld, once made
     std::unordered_map<std::string, std::function<void(Scene&)>> builders_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -21,6 +21,13 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
+
+// Defined here, not in the core, so that only programs with physics link Bullet.
+PhysicsWorld& Engine::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+    return static_cast<PhysicsWorld&>(*physics_);
+}
+
 namespace {
 
 // Broadphase groups. Static and kinematic pairs, trigger pairs and static triggers against

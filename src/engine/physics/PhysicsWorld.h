@@ -15,6 +15,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 class Engine;
@@ -39,7 +41,7 @@ struct BodyRecord;
 struct ColliderRecord;
 }  // namespace detail
 
-class PhysicsWorld {
+class PhysicsWorld : public SteppedWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -47,7 +49,7 @@ public:
     ~PhysicsWorld();
 
     /// Advances the world by one fixed step of dt seconds and delivers the contacts.
-    void step(float dt);
+    void step(float dt) override;
 
     /// The nearest collider along the ray from origin in direction (any length, not zero), up to
     /// maxDistance, among objects whose layer bit is in layerMask; triggers count unless

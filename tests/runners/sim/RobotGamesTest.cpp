@@ -19,14 +19,14 @@
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/turn/PawnController.h"
-#include "scenes/sim/SimRunner.h"
+#include "runners/sim/SimRunner.h"
 
 namespace {
 
-using scenes::sim::DiceMode;
-using scenes::sim::GameResult;
-using scenes::sim::LoggedEvent;
-using scenes::sim::RunSettings;
+using runners::sim::DiceMode;
+using runners::sim::GameResult;
+using runners::sim::LoggedEvent;
+using runners::sim::RunSettings;
 using tycoon::LandsController;
 using tycoon::LandScript;
 
@@ -163,7 +163,7 @@ struct Checked {
     std::mutex mutex;
     std::vector<std::string> faults;
     int ended = 0;
-    scenes::sim::Observer observer() {
+    runners::sim::Observer observer() {
         return [this](const LoggedEvent& e) {
             thread_local std::optional<Checker> checker;
             if (e.type == "start") checker.emplace();
@@ -200,7 +200,7 @@ TEST_P(RobotGamesToTheEnd, KeepTheRulesAfterEveryTurnAndAddUp) {
     // such a game must keep the rules as long as it runs, and stays rare.
     run.game.maxRounds = 2000;
     Checked checked;
-    const std::vector<GameResult> results = scenes::sim::playGames(run, {}, checked.observer());
+    const std::vector<GameResult> results = runners::sim::playGames(run, {}, checked.observer());
     ASSERT_EQ(results.size(), static_cast<size_t>(run.games));
     EXPECT_EQ(checked.ended, run.games);
     for (const std::string& f : checked.faults) ADD_FAILURE() << f;
@@ -232,7 +232,7 @@ Captured play(RunSettings run) {
     Captured c;
     run.game.log = true;
     run.game.verbose = true;
-    c.results = scenes::sim::playGames(run, {[&](std::string_view t) { c.log += t; }, [&](std::string_view t) { c.verbose += t; }, {}});
+    c.results = runners::sim::playGames(run, {[&](std::string_view t) { c.log += t; }, [&](std::string_view t) { c.verbose += t; }, {}});
     return c;
 }
 
@@ -252,7 +252,7 @@ std::string linesOfGame(const std::string& log, int game) {
 TEST(RobotGames, TheSameSeedGivesTheSameLogOnOneThreadOrMany) {
     QuietLog quiet;
     for (DiceMode dice : {DiceMode::Physical, DiceMode::Drawn}) {
-        SCOPED_TRACE(scenes::sim::diceModeName(dice));
+        SCOPED_TRACE(runners::sim::diceModeName(dice));
         RunSettings run;
         run.games = gamesToPlay(6);
         run.game.seed = 77;
@@ -296,12 +296,12 @@ TEST(RobotGames, AGameAtTheRoundLimitIsReportedUnfinished) {
         EXPECT_EQ(r.ranking.size(), 4u);
     }
     EXPECT_NE(c.log.find("\"event\":\"end\",\"finished\":false,\"reason\":\"round limit\",\"rounds\":2"), std::string::npos);
-    const auto summary = scenes::sim::summarize(c.results, 1.0);
+    const auto summary = runners::sim::summarize(c.results, 1.0);
     EXPECT_EQ(summary.games, 3);
     EXPECT_EQ(summary.unfinished, 3);
     EXPECT_EQ(summary.finished, 0);
     EXPECT_TRUE(summary.winsBySeat.empty());
-    const std::string json = scenes::sim::summaryJson(summary, run);
+    const std::string json = runners::sim::summaryJson(summary, run);
     const nlohmann::json parsed = nlohmann::json::parse(json);
     for (const char* key : {"games", "finished", "unfinished", "rounds_median", "rounds_p90", "wins_by_seat", "wins_by_behaviour",
                             "wins_by_hardness", "trades_proposed", "trades_accepted", "auctions", "games_per_second", "speedup"})

@@ -1,4 +1,4 @@
-#include "scenes/sim/SimRunner.h"
+#include "runners/sim/SimRunner.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -6,9 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "scenes/sim/EventText.h"
+#include "engine/store/PrefsStore.h"
+#include "game/progress/GameStateSaver.h"
+#include "runners/sim/EventText.h"
 
-namespace scenes::sim {
+namespace runners::sim {
 namespace {
 
 std::string fixed(double v, int decimals) {
@@ -219,4 +221,12 @@ std::string summaryJson(const Summary& s, const RunSettings& settings) {
     return out;
 }
 
-}  // namespace scenes::sim
+std::optional<int> savedGamePlayers(const std::string& dataDir) {
+    const auto store = engine::openSqliteStore(engine::prefsFile(dataDir));
+    using Keys = tycoon::GameStateSaver::GameMemoryKeys;
+    if (store->getInt(tycoon::GameStateSaver::key(Keys::IS_GAME_SAVED), 0) == 0) return std::nullopt;
+    return std::clamp(store->getInt(tycoon::GameStateSaver::key(Keys::NUMBER_OF_PLAYERS), store->getInt("numberOfPlayers", 4)),
+                      2, 4);
+}
+
+}  // namespace runners::sim

@@ -9,7 +9,7 @@
 
 #include "game/events/EventLog.h"
 
-namespace scenes::sim {
+namespace runners::sim {
 
 /// Appends s as a JSON string (quoted and escaped) to out.
 void appendJsonString(std::string& out, std::string_view s);
@@ -36,4 +36,4 @@ struct Names {
 /// A sentence for the event, without a newline, e.g. "JOHN buys India (6) for 1000 from the bank".
 std::string describe(std::string_view type, int seat, const std::vector<tycoon::EventField>& fields, const Names& names);
 
-}  // namespace scenes::sim
+}  // namespace runners::sim

@@ -1,4 +1,4 @@
-#include "scenes/RobotShow.h"
+#include "runners/RobotShow.h"
 
 #include <glm/glm.hpp>
 
@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
-#include "game/events/EventLog.h"
+#include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/robot/RobotTable.h"
@@ -17,7 +17,7 @@
 #include "game/turn/PawnController.h"
 #include "scenes/Scenes.h"
 
-namespace scenes {
+namespace runners {
 
 namespace {
 tycoon::AbstractPlayer* modelOf(int seat) {
@@ -26,33 +26,35 @@ tycoon::AbstractPlayer* modelOf(int seat) {
 }
 }  // namespace
 
-struct RobotShow::State {
+// Counts the turns as the game passes them on.
+struct RobotShow::State : tycoon::GameListener {
     engine::Engine* engine = nullptr;
     int players = 4;
     int turns = 0;
+    void onTurnPassed(int, int) override { ++turns; }
 };
 
-RobotShow::RobotShow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RobotShow::RobotShow(std::unique_ptr<State> state) : state_(std::move(state)) {
+    tycoon::GamePath::current().addListener(*state_);
+}
 
-RobotShow::~RobotShow() { tycoon::EventLog::clear(); }
+RobotShow::~RobotShow() {
+    engine::EngineScope scope(*state_->engine);
+    tycoon::GamePath::current().removeListener(*state_);
+}
 
 std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players, std::string* error) {
-    registerAll(engine);
-    engine.loadSceneNow(kGame);
+    scenes::registerAll(engine);
+    engine.loadSceneNow(scenes::kGame);
     engine.frame(1.0f / 30.0f);  // first frame: square ids from their names, the board gathered
     tycoon::PawnController* pc = tycoon::PawnController::instance();
-    if (!pc || !boardError().empty()) {
-        if (error) *error = boardError().empty() ? "the game scene has no turn controller" : boardError();
+    if (!pc || !scenes::boardError().empty()) {
+        if (error) *error = scenes::boardError().empty() ? "the game scene has no turn controller" : scenes::boardError();
         return nullptr;
     }
     auto state = std::make_unique<State>();
     state->engine = &engine;
     state->players = players;
-    State* s = state.get();
-    tycoon::EventLog::install([s](std::string_view type, int, const std::vector<tycoon::EventField>&,
-                                  const tycoon::EventLog::CashChanges&) {
-        if (type == "turn") ++s->turns;
-    });
     tycoon::RobotTable table;
     table.players = players;
     table.initialCash = tycoon::GameManager::instance().initialCash;
@@ -102,4 +104,4 @@ bool RobotShow::piecesAtRest() const {
     return true;
 }
 
-}  // namespace scenes
+}  // namespace runners

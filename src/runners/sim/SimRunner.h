@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "scenes/sim/RobotGame.h"
+#include "runners/sim/RobotGame.h"
 
-namespace scenes::sim {
+namespace runners::sim {
 
 struct RunSettings {
     GameSettings game;
@@ -50,6 +51,10 @@ struct Summary {
 /// Plays the games; returns their results in game order.
 std::vector<GameResult> playGames(const RunSettings& settings, const RunOutput& output = {}, const Observer& observer = {});
 
+/// The number of seats of the robot game saved in the preferences of dataDir, or nothing when
+/// none is saved there.
+std::optional<int> savedGamePlayers(const std::string& dataDir);
+
 /// The summary of finished runs; wallSeconds is the run's elapsed time.
 Summary summarize(const std::vector<GameResult>& results, double wallSeconds);
 /// The summary for a person, several short lines.
@@ -57,4 +62,4 @@ std::string summaryText(const Summary& summary, const RunSettings& settings);
 /// The summary as one JSON object (one line).
 std::string summaryJson(const Summary& summary, const RunSettings& settings);
 
-}  // namespace scenes::sim
+}  // namespace runners::sim

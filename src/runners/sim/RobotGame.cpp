@@ -1,4 +1,4 @@
-#include "scenes/sim/RobotGame.h"
+#include "runners/sim/RobotGame.h"
 
 #include <algorithm>
 #include <ctime>
@@ -20,9 +20,9 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/Scenes.h"
-#include "scenes/sim/EventText.h"
+#include "runners/sim/EventText.h"
 
-namespace scenes::sim {
+namespace runners::sim {
 namespace {
 
 using tycoon::AbstractPlayer;
@@ -290,4 +290,4 @@ GameResult playGame(const GameSettings& settings, int game, const GameOutput& ou
     return Game(settings, game, output, observer).play();
 }
 
-}  // namespace scenes::sim
+}  // namespace runners::sim

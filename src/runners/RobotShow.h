@@ -10,7 +10,7 @@ namespace engine {
 class Engine;
 }
 
-namespace scenes {
+namespace runners {
 
 class RobotShow {
 public:
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace scenes
+}  // namespace runners

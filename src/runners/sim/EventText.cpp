@@ -1,11 +1,11 @@
-#include "scenes/sim/EventText.h"
+#include "runners/sim/EventText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <type_traits>
 
-namespace scenes::sim {
+namespace runners::sim {
 namespace {
 
 using tycoon::EventField;
@@ -241,4 +241,4 @@ std::string describe(std::string_view type, int seat, const std::vector<EventFie
     return s;
 }
 
-}  // namespace scenes::sim
+}  // namespace runners::sim

@@ -12,7 +12,7 @@
 
 #include "game/events/EventLog.h"
 
-namespace scenes::sim {
+namespace runners::sim {
 
 enum class DiceMode { Physical, Drawn };
 
@@ -78,4 +78,4 @@ struct GameResult {
 /// thread (playGames does). Lines go to output as the game produces them, in order.
 GameResult playGame(const GameSettings& settings, int game, const GameOutput& output = {}, const Observer& observer = {});
 
-}  // namespace scenes::sim
+}  // namespace runners::sim

@@ -1,4 +1,4 @@
-#include "RobotFixture.h"
+#include "../robot/RobotFixture.h"
 
 #include "game/ui/MoneyInputScript.h"
 

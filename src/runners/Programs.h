@@ -1,0 +1,50 @@
+#pragma once
+// The bodies of the programs: the game as a player starts it, a robot game to watch in the
+// window, and a picture of a robot game. The programs themselves only read their arguments
+// (apps/) and call these.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace runners {
+
+/// The exit status when there is no display to show a window on (EX_UNAVAILABLE of sysexits.h).
+constexpr int kExitNoDisplay = 69;
+
+/// What a program ended with: its exit status, and a one-line reason when it could not do its
+/// job (the program prints it as a bad argument would be).
+struct Outcome {
+    int status = 0;
+    std::string error;
+};
+
+struct PlaySettings {
+    std::filesystem::path dataDir;  ///< empty: the player's own data folder
+    std::uint64_t seed = 0;
+};
+/// The game in a window: the intro, then the menu, then a solo game against the robots.
+Outcome playGame(const PlaySettings& settings);
+
+struct WatchSettings {
+    int players = 4;
+    std::uint64_t seed = 0;
+    int speed = 1;  ///< 1, 2 or 4 times normal
+};
+/// A game of robots only in the window, from the first roll to the end.
+Outcome watchGame(const WatchSettings& settings);
+
+struct ShotSettings {
+    std::uint64_t seed = 0;
+    int players = 4;
+    int turns = 0;
+    int camera = 0;
+    std::string lang = "EN";
+    int width = 1280;
+    int height = 720;
+    std::string out;
+};
+/// A seeded robot game played headless for some turns, then one frame of the board rendered
+/// offscreen to a PNG; prints what it drew.
+Outcome takeShot(const ShotSettings& settings);
+
+}  // namespace runners

@@ -1,0 +1,64 @@
+// A picture of a seeded robot game, drawn offscreen (no display needed).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/store/PrefsStore.h"
+#include "game/l10n/TranslatorUtil.h"
+#include "game/ui/ChangeCameraScript.h"
+#include "runners/Programs.h"
+#include "runners/RobotShow.h"
+
+namespace runners {
+namespace {
+// Virtual seconds a game may take to play the asked turns before the shot gives up.
+constexpr double kSecondsPerTurn = 120.0;
+}  // namespace
+
+Outcome takeShot(const ShotSettings& s) {
+    engine::log::setLevel(engine::LogLevel::Warning);
+    std::string error;
+    // The GL context first: without one there is no picture, so no game is played for nothing.
+    auto target = engine::OffscreenTarget::create(s.width, s.height, &error);
+    if (!target) return {2, "cannot render offscreen: " + error};
+
+    // Preferences live in memory: a shot leaves the player's own untouched.
+    engine::Engine engine(s.seed);
+    tycoon::TranslatorUtil::getInstance().setLanguage(s.lang);
+    engine.prefs().setInt("selected_camera", s.camera);
+    auto show = RobotShow::start(engine, s.players, &error);
+    if (!show) return {2, error};
+    const engine::GameObject* rig = engine.find("BoardCameras");
+    const auto* cameras = rig ? rig->getComponent<tycoon::ChangeCameraScript>() : nullptr;
+    const auto count = static_cast<int>(cameras ? cameras->cameras.size() : 0);
+    if (s.camera >= count)
+        return {2, "--camera must be from 0 to " + std::to_string(count - 1) +
+                       " (0 the overview, 1 from above, 2 over the Start corner), not " + std::to_string(s.camera)};
+
+    const double limit = kSecondsPerTurn * static_cast<double>(s.turns + 1);
+    // The screen takes the picture's size from the start (the interface is laid out for it), but
+    // the frames of the game itself are not drawn: only the last one is.
+    target->attach(engine);
+    engine.onRender = nullptr;
+    while (show->turnsPlayed() < s.turns && !show->finished() && engine.time().unscaledTime < limit) engine.frame(1.0f / 30.0f);
+    if (show->turnsPlayed() < s.turns && !show->finished())
+        return {2, "the game did not reach turn " + std::to_string(s.turns) + " within " +
+                       std::to_string(static_cast<long>(limit)) + " game seconds"};
+    // Let the pieces that are still falling land, for a second or two at most.
+    for (int i = 0; i < 90 && !show->piecesAtRest(); ++i) engine.frame(1.0f / 30.0f);
+
+    const engine::Image image = target->renderFrame(engine);
+    engine.onRender = nullptr;
+    if (!engine::writePng(s.out, image, &error)) return {2, error};
+    std::printf("%s: seed %llu, %d players, %d turns played, camera %d, %s, %dx%d\n", s.out.c_str(),
+                static_cast<unsigned long long>(s.seed), s.players, show->turnsPlayed(), s.camera, s.lang.c_str(), s.width,
+                s.height);
+    return {};
+}
+
+}  // namespace runners
