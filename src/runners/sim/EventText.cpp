@@ -144,6 +144,7 @@ std::string describe(std::string_view type, int seat, const std::vector<EventFie
     const std::string who = names.seat(seat);
     const auto sq = [&](std::string_view key) { return names.square(intOf(f, key)); };
     if (type == "turn") return "the turn passes to " + who;
+    if (type == "state") return "turn " + num(intOf(f, "turn")) + " ends; the game's state hash is " + textOf(f, "hash");
     if (type == "roll") {
         std::string s = who + " rolls " + num(intOf(f, "d1")) + " + " + num(intOf(f, "d2"));
         if (boolOf(f, "double")) s += ", a double (" + num(intOf(f, "doubles")) + " in a row)";
