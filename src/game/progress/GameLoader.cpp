@@ -92,7 +92,33 @@ void GameLoader::continueSavedGame() {
     }
     // The analytics service reads the engine log until it has a sender of its own.
     engine::log::debug("analytics: game_solo_load");
+    if (endIfOver()) return;
+    // The saved seat went out in the turn that was cut short: the turn goes on to the next seat,
+    // as the end of that turn would have passed it.
+    if (AbstractPlayer* current = modelOf(PawnController::getCurrentPlayerIndex()); !current || current->getIsBankrupt()) {
+        engine::log::warning("the saved current seat is bankrupt; the turn goes on to the next seat");
+        pc->setNextPlayer();
+    }
     pc->invoke("startGame", kStartDelay);
+}
+
+bool GameLoader::endIfOver() {
+    const int players = std::clamp(GameManager::instance().numberOfPlayers, 0, 4);
+    const int human = PawnController::humanId();
+    int left = 0;
+    bool humanOut = false;
+    for (int seat = 0; seat < players; ++seat) {
+        const AbstractPlayer* m = modelOf(seat);
+        if (m && !m->getIsBankrupt()) ++left;
+        else if (seat == human) humanOut = true;
+    }
+    if (left > 1 && !humanOut) return false;
+    // A save written in the last bankruptcy of its game: the game ends now, as it would have
+    // then, with its ranking; the end removes the save, so it does not come back at every start.
+    engine::log::warning("the saved game is over (" + std::to_string(left) + " seat(s) left); it ends");
+    GameScreens::current().openEndScreen(!humanOut && left == 1 && human >= 0);
+    GameStateSaver::instance().removeSavedGame();
+    return true;
 }
 
 }  // namespace tycoon

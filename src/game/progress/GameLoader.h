@@ -15,8 +15,12 @@ public:
     /// robots only (a simulation): no local human and no shuffle, every seat a robot.
     static bool loadSavedGame(bool robotsOnly = false);
     /// On the continue button: the squares' owners, mortgages and houses, then
-    /// PawnController.startGame after 0.5 s.
+    /// PawnController.startGame after 0.5 s. A saved game that is over (one seat or none left, or
+    /// the local human out) ends at once instead, with its end screen, and its save is removed;
+    /// a saved current seat that is out passes the turn to the next seat first.
     static void continueSavedGame();
+    /// Ends the loaded game if it is over (see continueSavedGame); true when it did.
+    static bool endIfOver();
 };
 
 }  // namespace tycoon

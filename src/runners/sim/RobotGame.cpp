@@ -126,6 +126,8 @@ private:
         // As after the turn-order screen: the first roll half a second after the table is set.
         if (!settings_.continueSaved) tycoon::GameStarter::startSoon();
 
+        // A continued game that was over when it was saved ended as it was loaded.
+        if (settings_.continueSaved && tycoon::isRobotGameOver()) stop(true, "last seat standing");
         const float step = backend.frameStep();
         lastChange_ = engine.time().unscaledTime;
         while (!stopped_) {

@@ -105,12 +105,15 @@ struct SaveFixture : ::testing::Test {
 
     /// After the game scene was (re)loaded: the heads-up buttons, and the scene's first frame.
     void sceneStarted() {
-        engine::GameObject& ui = e->createObject("GameMenu");
-        menu = &ui.addComponent<tycoon::GameMenuController>();
-        menu->rollButton = &e->createObject("RollButton");
-        menu->endTurnButton = &e->createObject("EndTurnButton");
-        menu->bankruptButton = &e->createObject("BankruptButton");
-        for (engine::GameObject* b : {menu->rollButton, menu->endTurnButton, menu->bankruptButton}) b->setActive(false);
+        // The scene's own game menu, with heads-up buttons of the test's where it has none.
+        menu = tycoon::GameMenuController::instance();
+        if (!menu) menu = &e->createObject("GameMenu").addComponent<tycoon::GameMenuController>();
+        for (auto [button, name] : {std::pair{&menu->rollButton, "RollButton"}, std::pair{&menu->endTurnButton, "EndTurnButton"},
+                                    std::pair{&menu->bankruptButton, "BankruptButton"}})
+            if (!*button) {
+                *button = &e->createObject(name);
+                (*button)->setActive(false);
+            }
         hb->runFrames(1);
         pc = tycoon::PawnController::instance();
         ASSERT_NE(pc, nullptr);

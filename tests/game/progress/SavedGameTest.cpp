@@ -8,6 +8,8 @@
 #include "SaveFixture.h"
 #include "game/players/HumanPlayer.h"
 #include "game/progress/GameLoader.h"
+#include "game/ui/WinLooseMenuScript.h"
+#include "engine/render/TextMesh.h"
 
 using testing_support::isSavedGameKey;
 using testing_support::SaveFixture;
@@ -326,3 +328,47 @@ TEST_F(SavedGame, AnEndedGameIsNotMarkedSavedAgainByItsLastTurn) {
 }
 
 }  // namespace
+
+// A save written in the last bankruptcy of its game, or one whose bankrupt marks leave one seat
+// or none, is over: continued, it ends at once with its end screen and the save is gone, so it
+// does not come back stuck at every start. A save whose current seat is out goes on with the next.
+TEST_F(SavedGame, ASavedGameThatIsOverEndsWhenContinuedAndABankruptCurrentSeatPassesTheTurn) {
+    using Keys = GameStateSaver::PlayerMemoryKeys;
+    const struct {
+        const char* what;
+        std::vector<int> bankrupt;  // seats marked out, by their distance from the human's seat
+        bool over;
+        bool won;
+    } cases[] = {
+        {"every robot out", {1, 2}, true, true},
+        {"the human out", {0}, true, false},
+        {"every seat out", {0, 1, 2}, true, false},
+        {"the current robot out", {1}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        newGame(3);
+        const int players = 3;
+        pc->setCurrentPlayerId((human() + 1) % players);
+        pc->setNextPlayer();
+        pc->setCurrentPlayerId((human() + 1) % players);
+        GameStateSaver::instance().saveCurrentPlayerId((human() + 1) % players);
+        for (int d : c.bankrupt) e->prefs().setInt(GameStateSaver::key(Keys::PLAYER_IS_BANKRUPT, (human() + d) % players), 1);
+        close();
+
+        open();
+        ASSERT_TRUE(GameLoader::continueGame());
+        EXPECT_EQ(shown(menu->popups.winLooseMenu), c.over);
+        EXPECT_EQ(GameStateSaver::instance().isGameSaved(), !c.over) << "an ended game leaves no save";
+        if (c.over) {
+            EXPECT_EQ(menu->popups.winLooseMenu->getComponent<tycoon::WinLooseMenuScript>()->getOrdering().size(), 3u);
+            const auto* end = menu->popups.winLooseMenu->getComponent<tycoon::WinLooseMenuScript>();
+            ASSERT_NE(end->title, nullptr);
+            EXPECT_EQ(end->title->text, c.won ? "YOU WON" : "GAME OVER");
+        } else {
+            EXPECT_EQ(PawnController::getCurrentPlayerIndex(), (human() + 2) % players) << "the next seat in play";
+        }
+        close();
+    }
+}
