@@ -194,6 +194,7 @@ TEST_P(PrefsStoreSqliteDamaged, IsMovedAsideAndTheStoreStartsWithDefaults) {
         }
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(moved.string()), std::string::npos) << log.lines[0];
+        std::printf("store said: %s\n", log.lines[0].c_str());
     }
     LogCapture log;
     auto store = openSqliteStore(file);
@@ -239,6 +240,7 @@ void expectWorksFromMemory(PrefsStore& store, const LogCapture& log) {
     EXPECT_FALSE(store.hasKey("name"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("memory"), std::string::npos) << log.lines[0];
+    std::printf("store said: %s\n", log.lines[0].c_str());
 }
 
 TEST(PrefsStoreSqlite, AFolderThatCannotBeCreatedLeavesTheStoreInMemory) {
