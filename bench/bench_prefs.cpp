@@ -4,8 +4,9 @@
 // patterns of 100,000 writes each: an unbroken run (the worst case for the log, which grows
 // until it is started over), dense bursts with pauses too short to checkpoint in, and bursts with
 // frame-sized pauses, where the log is checkpointed and restarted between bursts. Each pattern
-// runs twice: as single writes, timing each, and as game changes of kWritesPerChange writes in
-// one PrefsChange, timing each change whole. Each reports the median, p99, p99.9 and the slowest,
+// runs three times: as single writes, timing each; as game changes of kWritesPerChange writes in
+// one PrefsChange, timing each change whole; and as the same changes made of single writes, which
+// is what a change costs without its transaction. Each reports the median, p99, p99.9 and the slowest,
 // then what a flush costs.
 //
 // Usage: bench_prefs [folder]   (default: a fresh folder under the system temp folder)
@@ -91,16 +92,17 @@ std::size_t changeKey(int change, int slot) {
 }
 
 // Writes kWrites values in bursts of burstLength writes, pausing between bursts. With perChange
-// 1 every write is timed on its own; otherwise each perChange writes are one change, timed whole.
+// 1 every write is timed on its own; otherwise each perChange writes are one change, timed whole,
+// made in one PrefsChange when scoped.
 std::vector<std::int64_t> run(engine::PrefsStore& store, const std::vector<Key>& keys, int burstLength,
-                              std::chrono::microseconds pause, int perChange) {
+                              std::chrono::microseconds pause, int perChange, bool scoped) {
     std::vector<std::int64_t> ns;
     ns.reserve(kWrites / perChange);
     std::string text;
     for (int i = 0; i < kWrites; i += perChange) {
         if (burstLength > 0 && i > 0 && i % burstLength == 0) std::this_thread::sleep_for(pause);
         const auto start = Clock::now();
-        if (perChange > 1) store.beginChange();
+        if (scoped) store.beginChange();
         for (int w = i; w < i + perChange; ++w) {
             const Key& key = perChange > 1 ? keys[changeKey(i / perChange, w - i)]
                                            : keys[static_cast<std::size_t>(w) * 7 % keys.size()];  // 7 is prime to 200
@@ -111,7 +113,7 @@ std::vector<std::int64_t> run(engine::PrefsStore& store, const std::vector<Key>&
                 store.setInt(key.name, w);
             }
         }
-        if (perChange > 1) store.endChange();
+        if (scoped) store.endChange();
         ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
     }
     return ns;
@@ -163,13 +165,18 @@ int main(int argc, char** argv) {
         {"bursts of 200, 20 ms apart", 200, std::chrono::microseconds(20'000)},
     };
     std::vector<std::uintmax_t> logSizes;
-    for (const int perChange : {1, kWritesPerChange}) {
+    struct Mode {
+        const char* name;
+        int perChange;
+        bool scoped;
+    };
+    const Mode modes[] = {{"writes", 1, false}, {"changes", kWritesPerChange, true}, {"changes unscoped", kWritesPerChange, false}};
+    for (const Mode& m : modes) {
         for (const Pattern& p : patterns) {
             auto store = engine::openSqliteStore(file);
-            const std::vector<std::int64_t> ns = run(*store, keys, p.burst, p.pause, perChange);
+            const std::vector<std::int64_t> ns = run(*store, keys, p.burst, p.pause, m.perChange, m.scoped);
             logSizes.push_back(logSize(file));
-            printRow(std::string(p.name) + (perChange > 1 ? ", changes" : ", writes"), static_cast<int>(ns.size()),
-                     summarise(ns));
+            printRow(std::string(p.name) + ", " + m.name, static_cast<int>(ns.size()), summarise(ns));
         }
     }
 
