@@ -115,8 +115,9 @@ constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
-// Rows of a type this build does not know are left alone.
-constexpr const char* kDeleteAllSql = "DELETE FROM prefs WHERE type IN (0, 1, 2)";
+constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
+// Rewriting everything after failed writes leaves the rows of a type this build does not know.
+constexpr const char* kDeleteKnownSql = "DELETE FROM prefs WHERE type IN (0, 1, 2)";
 constexpr const char* kLoadSql = "SELECT key, type, value FROM prefs";
 constexpr const char* kIdentitySql = "SELECT value FROM meta WHERE name = 'store_id'";
 constexpr const char* kSetIdentitySql = "INSERT OR IGNORE INTO meta(name, value) VALUES('store_id', ?1)";
@@ -353,7 +354,7 @@ private:
     template <class Bind>
     void write(sqlite3_stmt* stmt, const char* what, Bind bind);
     bool openTransaction();
-    bool commit();
+    int commit();
     void rollback();
     void writeFailed(const char* what, int rc);
     void boundLog();
@@ -379,10 +380,11 @@ private:
 
     // The caller's connection and statements. null when the store works from memory only.
     Db db_;
-    Stmt upsert_, delete_, deleteAll_, restart_, begin_, commit_, rollback_;
+    Stmt upsert_, delete_, deleteAll_, deleteKnown_, restart_, begin_, commit_, rollback_;
     // A write failed: the file stays at the last state committed, the map holds the rest.
     std::atomic<bool> pending_{false};
     Clock::time_point nextRetry_{};
+    bool clearedWhilePending_ = false;  // deleteAll came while writes were pending
     bool restarting_ = false;          // the caller's own restart write, which needs no checkpoint
     bool flushWarned_ = false;
     int changeDepth_ = 0;              // nested beginChange calls not yet ended
@@ -415,6 +417,7 @@ void SqliteStore::closeFile() {
     upsert_.reset();
     delete_.reset();
     deleteAll_.reset();
+    deleteKnown_.reset();
     restart_.reset();
     begin_.reset();
     commit_.reset();
@@ -605,6 +608,7 @@ std::optional<OpenFailure> SqliteStore::tryOpen() {
     upsert_ = prepare(db, kUpsertSql, &rc);
     if (rc == SQLITE_OK) delete_ = prepare(db, kDeleteSql, &rc);
     if (rc == SQLITE_OK) deleteAll_ = prepare(db, kDeleteAllSql, &rc);
+    if (rc == SQLITE_OK) deleteKnown_ = prepare(db, kDeleteKnownSql, &rc);
     if (rc == SQLITE_OK) restart_ = prepare(db, kRestartSql, &rc);
     if (rc == SQLITE_OK) begin_ = prepare(db, "BEGIN", &rc);
     if (rc == SQLITE_OK) commit_ = prepare(db, "COMMIT", &rc);
@@ -874,6 +878,7 @@ void SqliteStore::deleteKey(std::string_view key) {
 
 void SqliteStore::deleteAll() {
     values_.clear();
+    if (pending_.load(std::memory_order_relaxed)) clearedWhilePending_ = true;
     write(deleteAll_.get(), "clear", [] { return SQLITE_OK; });
 }
 
@@ -885,14 +890,14 @@ bool SqliteStore::openTransaction() {
     return inTransaction_;
 }
 
-// Called with writeMutex_ held. A failed commit is rolled back: the file keeps the last state.
-bool SqliteStore::commit() {
+// Called with writeMutex_ held; SQLITE_DONE when committed. A failed commit is rolled back: the
+// file keeps the last state.
+int SqliteStore::commit() {
     inTransaction_ = false;
     const int rc = sqlite3_step(commit_.get());
     sqlite3_reset(commit_.get());
-    if (rc == SQLITE_DONE) return true;
-    rollback();
-    return false;
+    if (rc != SQLITE_DONE) rollback();
+    return rc;
 }
 
 // Called with writeMutex_ held; undoes an open transaction, if SQLite has not done so already.
@@ -912,8 +917,8 @@ void SqliteStore::endChange() {
     if (--changeDepth_ > 0) return;
     if (db_ && inTransaction_) {
         std::lock_guard lock(writeMutex_);
-        if (commit()) boundLog();
-        else writeFailed("write a change to", sqlite3_errcode(db_.get()));
+        if (const int rc = commit(); rc == SQLITE_DONE) boundLog();
+        else writeFailed("write a change to", rc);
     }
     changeOpen_.store(false);
     if (pending_.load(std::memory_order_relaxed)) retryPending(false);
@@ -936,6 +941,7 @@ void SqliteStore::retryPending(bool now) {
     std::lock_guard lock(writeMutex_);
     if (writeEverything()) {
         pending_.store(false);
+        clearedWhilePending_ = false;
         log::info("the preferences file " + file_.string() + " is written again");
     } else {
         nextRetry_ = Clock::now() + kWriteRetry;
@@ -952,7 +958,7 @@ bool SqliteStore::writeEverything() {
         sqlite3_reset(s);
         ok = ok && rc == SQLITE_DONE;
     };
-    run(deleteAll_.get(), SQLITE_OK);
+    run(clearedWhilePending_ ? deleteAll_.get() : deleteKnown_.get(), SQLITE_OK);
     values_.forEach([&](const std::string& key, const PrefsMap::Value& value) {
         if (!ok) return;
         std::visit([&](const auto& v) { run(upsert_.get(), bindUpsert(key, v)); }, value);
@@ -961,7 +967,7 @@ bool SqliteStore::writeEverything() {
         rollback();
         return false;
     }
-    return commit();
+    return commit() == SQLITE_DONE;
 }
 
 int SqliteStore::onCommit(void* self, sqlite3*, const char*, int frames) {
