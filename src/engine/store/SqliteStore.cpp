@@ -4,7 +4,9 @@
 // Every write runs on the caller's thread and has reached the log file (the OS cache) when it
 // returns, so killing the process loses at most the write in flight and the file always holds a
 // prefix of the writes in order. A change (beginChange ... endChange) is one transaction: its
-// writes are one commit, about the cost of one write, and a kill leaves all of them or none.
+// writes are one commit and a kill leaves all of them or none. Measured here, a change of five
+// writes costs 17-25 us (median) where the same five writes alone cost 50-65 us and one write
+// 10-12 us: the commit's locks are paid once, each page it touches is still one log frame.
 // Reads never touch the file: a map loaded at open holds every value.
 //
 // Checkpoints copy the log into the main file and fsync both. SQLite's automatic one runs
@@ -91,8 +93,9 @@ constexpr int kBusyFrames = 2 * 1024;
 constexpr std::chrono::milliseconds kRestartQuiet{5};
 constexpr int kRestartFrames = 2 * 1024;
 // A stream of writes faster than checkpoints can follow: at this many frames the writing thread
-// copies the rest itself and starts the log over (one write of a few milliseconds), so the log
-// stays bounded on a small disk (8 MiB).
+// copies the rest itself and starts the log over, so the log stays bounded on a small disk
+// (8 MiB). Measured here in an unbroken stream of 100,000 writes, that write takes 12-50 ms
+// (its fsyncs), about once per 8,000 writes; without the bound the log grew to 105 MB.
 constexpr int kLogCapFrames = 8 * 1024;
 // When another process holds the log, the next attempt waits this long.
 constexpr std::chrono::milliseconds kBusyRetry{100};
