@@ -2,9 +2,12 @@
 //
 // A saved game writes a few ints and strings on every change, over about 200 keys. Three
 // patterns of 100,000 writes each: an unbroken run (the worst case for the log, which grows
-// until the run ends), dense bursts with pauses too short to checkpoint in, and bursts with
-// frame-sized pauses, where the log is checkpointed and restarted between bursts. Each reports
-// the median, p99, p99.9 and the slowest write, then what a flush costs.
+// until it is started over), dense bursts with pauses too short to checkpoint in, and bursts with
+// frame-sized pauses, where the log is checkpointed and restarted between bursts. Each pattern
+// runs three times: as single writes, timing each; as game changes of kWritesPerChange writes in
+// one PrefsChange, timing each change whole; and as the same changes made of single writes, which
+// is what a change costs without its transaction. Each reports the median, p99, p99.9 and the slowest,
+// then what a flush costs.
 //
 // Usage: bench_prefs [folder]   (default: a fresh folder under the system temp folder)
 #include <unistd.h>
@@ -26,6 +29,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWrites = 100'000;
+// A game change writes a handful of keys of one seat and one square: a purchase writes the
+// seat's cash and net worth, the square's owner and houses, and the turn's last action.
+constexpr int kWritesPerChange = 5;
 constexpr double kMedianTargetUs = 20;
 constexpr double kP99TargetUs = 200;
 constexpr double kMaxTargetUs = 2000;
@@ -70,19 +76,44 @@ Summary summarise(std::vector<std::int64_t> ns) {
     return {at(0.5), at(0.99), at(0.999), static_cast<double>(ns.back()) / 1000.0, static_cast<int>(slow)};
 }
 
-// Writes kWrites values in bursts of burstLength, pausing between bursts; times every write.
+// The index in savedGameKeys() of write `slot` of change `change`: the seat's cash and net worth,
+// the square's owner and houses, the seat's last action.
+std::size_t changeKey(int change, int slot) {
+    const std::size_t seat = static_cast<std::size_t>(change) % 4;
+    const std::size_t land = static_cast<std::size_t>(change) * 7 % 40;
+    const std::size_t seatBase = 120 + seat * 15;  // after the 40 * 3 square keys, 15 a seat
+    switch (slot) {
+        case 0: return seatBase + 0;   // cash
+        case 1: return seatBase + 11;  // netWorth
+        case 2: return land * 3 + 0;   // owner
+        case 3: return land * 3 + 1;   // houses
+        default: return seatBase + 14; // lastAction
+    }
+}
+
+// Writes kWrites values in bursts of burstLength writes, pausing between bursts. With perChange
+// 1 every write is timed on its own; otherwise each perChange writes are one change, timed whole,
+// made in one PrefsChange when scoped.
 std::vector<std::int64_t> run(engine::PrefsStore& store, const std::vector<Key>& keys, int burstLength,
-                              std::chrono::microseconds pause) {
+                              std::chrono::microseconds pause, int perChange, bool scoped) {
     std::vector<std::int64_t> ns;
-    ns.reserve(kWrites);
+    ns.reserve(kWrites / perChange);
     std::string text;
-    for (int i = 0; i < kWrites; ++i) {
+    for (int i = 0; i < kWrites; i += perChange) {
         if (burstLength > 0 && i > 0 && i % burstLength == 0) std::this_thread::sleep_for(pause);
-        const Key& key = keys[static_cast<std::size_t>(i) * 7 % keys.size()];  // 7 is prime to the key count
-        if (key.isString) text = "Player " + std::to_string(i) + " bought a house on the boardwalk";
         const auto start = Clock::now();
-        if (key.isString) store.setString(key.name, text);
-        else store.setInt(key.name, i);
+        if (scoped) store.beginChange();
+        for (int w = i; w < i + perChange; ++w) {
+            const Key& key = perChange > 1 ? keys[changeKey(i / perChange, w - i)]
+                                           : keys[static_cast<std::size_t>(w) * 7 % keys.size()];  // 7 is prime to 200
+            if (key.isString) {
+                text = "Player " + std::to_string(w) + " bought a house on the boardwalk";
+                store.setString(key.name, text);
+            } else {
+                store.setInt(key.name, w);
+            }
+        }
+        if (scoped) store.endChange();
         ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
     }
     return ns;
@@ -92,9 +123,9 @@ bool meetsTargets(const Summary& s) {
     return s.medianUs < kMedianTargetUs && s.p99Us < kP99TargetUs && s.maxUs < kMaxTargetUs;
 }
 
-void printRow(const char* name, const Summary& s) {
-    std::printf("%-28s %8d %10.1f %10.1f %10.1f %10.1f %6d  %s\n", name, kWrites, s.medianUs, s.p99Us, s.p999Us,
-                s.maxUs, s.over2ms, meetsTargets(s) ? "met" : "MISSED");
+void printRow(const std::string& name, int count, const Summary& s) {
+    std::printf("%-40s %8d %10.1f %10.1f %10.1f %10.1f %6d  %s\n", name.c_str(), count, s.medianUs, s.p99Us,
+                s.p999Us, s.maxUs, s.over2ms, meetsTargets(s) ? "met" : "MISSED");
 }
 
 std::uintmax_t logSize(const fs::path& file) {
@@ -116,11 +147,12 @@ int main(int argc, char** argv) {
     fs::remove(file.string() + "-shm", ec);
     const std::vector<Key> keys = savedGameKeys();
 
-    std::printf("preferences store: one write as the calling thread sees it (%zu keys, file %s)\n", keys.size(),
-                file.c_str());
+    std::printf("preferences store: one write, and one change of %d writes, as the calling thread sees them (%zu "
+                "keys, file %s)\n",
+                kWritesPerChange, keys.size(), file.c_str());
     std::printf("targets: median < %.0f us, p99 < %.0f us, max < %.0f us\n", kMedianTargetUs, kP99TargetUs,
                 kMaxTargetUs);
-    std::printf("%-28s %8s %10s %10s %10s %10s %6s  %s\n", "pattern", "writes", "median us", "p99 us", "p99.9 us",
+    std::printf("%-40s %8s %10s %10s %10s %10s %6s  %s\n", "pattern", "timed", "median us", "p99 us", "p99.9 us",
                 "max us", ">2ms", "targets");
     struct Pattern {
         const char* name;
@@ -133,11 +165,19 @@ int main(int argc, char** argv) {
         {"bursts of 200, 20 ms apart", 200, std::chrono::microseconds(20'000)},
     };
     std::vector<std::uintmax_t> logSizes;
-    for (const Pattern& p : patterns) {
-        auto store = engine::openSqliteStore(file);
-        const Summary s = summarise(run(*store, keys, p.burst, p.pause));
-        logSizes.push_back(logSize(file));
-        printRow(p.name, s);
+    struct Mode {
+        const char* name;
+        int perChange;
+        bool scoped;
+    };
+    const Mode modes[] = {{"writes", 1, false}, {"changes", kWritesPerChange, true}, {"changes unscoped", kWritesPerChange, false}};
+    for (const Mode& m : modes) {
+        for (const Pattern& p : patterns) {
+            auto store = engine::openSqliteStore(file);
+            const std::vector<std::int64_t> ns = run(*store, keys, p.burst, p.pause, m.perChange, m.scoped);
+            logSizes.push_back(logSize(file));
+            printRow(std::string(p.name) + ", " + m.name, static_cast<int>(ns.size()), summarise(ns));
+        }
     }
 
     // What a flush costs after a burst of a turn's writes (some writers flush at once).

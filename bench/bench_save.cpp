@@ -89,6 +89,12 @@ public:
     void flush() override {
         timed([&] { inner_->flush(); });
     }
+    void beginChange() override { inner_->beginChange(); }
+    // A change reaches the file at its end.
+    void endChange() override {
+        timed([&] { inner_->endChange(); });
+    }
+    engine::StoreStatus status() const override { return inner_->status(); }
 
 private:
     template <class F>

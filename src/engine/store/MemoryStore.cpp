@@ -22,6 +22,10 @@ public:
     void deleteKey(std::string_view key) override { values_.erase(key); }
     void deleteAll() override { values_.clear(); }
     void flush() override {}
+    // Nothing reaches a disk, so a change has nothing to hold together.
+    void beginChange() override {}
+    void endChange() override {}
+    StoreStatus status() const override { return StoreStatus::Memory; }
 
 private:
     store_detail::PrefsMap values_;

@@ -49,6 +49,11 @@ public:
     }
     /// Removes every key.
     void clear() { values_.clear(); }
+    /// Calls f(key, value) for every key, in no particular order.
+    template <class F>
+    void forEach(F&& f) const {
+        for (const auto& [key, value] : values_) f(key, value);
+    }
 
 private:
     // Transparent hashing lets string_view keys look up without building a std::string.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -37,6 +36,33 @@ bool parseColor(const std::string& text, glm::vec4& out) {
 constexpr int kSquares = 40;
 constexpr int kGroups = 8;
 
+// Bounds that keep a hostile or mistyped file from reaching the game. The largest amount lets
+// every sum the rules make stay far inside the game's 32-bit money: a rent is at most 48 times an
+// amount (a company's rent times 2 companies times a roll of 12, doubled by a card) and all the
+// squares with five houses each are worth at most 240 amounts.
+constexpr std::int64_t kMaxAmount = 1'000'000;
+constexpr std::size_t kMaxTitleBytes = 64;
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+// The board nests four deep (the object, its squares, a square, its house rents).
+constexpr int kMaxDepth = 8;
+// How much of an offending value an error line quotes.
+constexpr std::size_t kMaxQuoteBytes = 40;
+
+// A value as an error line quotes it: short, on one line, whatever its size or depth.
+std::string brief(const json& v) {
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "an object";
+    if (!v.is_string()) return v.dump();
+    const std::string& text = v.get_ref<const std::string&>();
+    if (text.size() <= kMaxQuoteBytes) return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    std::size_t cut = kMaxQuoteBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return json(text.substr(0, cut)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+}
+
+// Thrown out of the parser when the text nests deeper than any board does.
+struct TooDeep {};
+
 constexpr LandType kAllTypes[] = {LandType::Land,      LandType::Start,     LandType::Chance,  LandType::Chest,
                                   LandType::Jail,      LandType::GoToJail,  LandType::Transport, LandType::Company,
                                   LandType::Tax,       LandType::Parking};
@@ -61,19 +87,20 @@ public:
     Failure fail(int square, const std::string& what) const {
         return fail("square " + std::to_string(square) + ": " + what);
     }
+    Failure tooBig(std::uintmax_t size) const {
+        return fail("is " + std::to_string(size) + " bytes, more than a board file's " + std::to_string(kMaxFileBytes));
+    }
 
-    // A whole number of 0 or more that fits the game's 32-bit amounts.
-    std::optional<Failure> amount(const json& entry, int square, const char* field, int& out) const {
-        const json& v = entry.at(field);
-        if (v.is_number_integer()) {
-            if (v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                       : (v.get<std::int64_t>() >= 0 &&
-                                          v.get<std::int64_t>() <= std::numeric_limits<int>::max())) {
-                out = static_cast<int>(v.get<std::int64_t>());
-                return std::nullopt;
-            }
+    // A whole number from 0 to kMaxAmount; rule says what the field must be ("\"price\" must be a
+    // whole number").
+    std::optional<Failure> amount(const json& v, int square, const std::string& rule, int& out) const {
+        if (v.is_number_integer() &&
+            (v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxAmount)
+                                    : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= kMaxAmount)) {
+            out = static_cast<int>(v.get<std::int64_t>());
+            return std::nullopt;
         }
-        return fail(square, std::string("\"") + field + "\" must be a whole number of 0 or more, not " + v.dump());
+        return fail(square, rule + " from 0 to " + std::to_string(kMaxAmount) + ", not " + brief(v));
     }
 
     std::optional<Failure> square(const json& entry, size_t index, std::vector<bool>& seen, SquareData& out) const {
@@ -82,7 +109,7 @@ public:
         if (!entry.contains("id")) return fail(where + " has no \"id\"");
         const json& idValue = entry.at("id");
         if (!idValue.is_number_integer() || idValue.get<std::int64_t>() < 0 || idValue.get<std::int64_t>() >= kSquares)
-            return fail(where + ": \"id\" must be a whole number from 0 to 39, not " + idValue.dump());
+            return fail(where + ": \"id\" must be a whole number from 0 to 39, not " + brief(idValue));
         const int id = static_cast<int>(idValue.get<std::int64_t>());
         if (seen[static_cast<size_t>(id)]) return fail(id, "listed twice (every square id appears once)");
         seen[static_cast<size_t>(id)] = true;
@@ -91,7 +118,7 @@ public:
         for (const auto& item : entry.items()) {
             bool known = false;
             for (const char* f : kFields) known = known || item.key() == f;
-            if (!known) return fail(id, "unknown field \"" + item.key() + "\"");
+            if (!known) return fail(id, "unknown field " + brief(item.key()));
         }
 
         if (!entry.contains("type")) return fail(id, "has no \"type\"");
@@ -106,7 +133,7 @@ public:
         if (!typeFound) {
             std::string names;
             for (LandType t : kAllTypes) names += std::string(names.empty() ? "" : ", ") + landTypeName(t);
-            return fail(id, "\"type\" must be one of " + names + ", not " + typeValue.dump());
+            return fail(id, "\"type\" must be one of " + names + ", not " + brief(typeValue));
         }
 
         if (auto f = title(entry, id, "titleEnglish", out.titleEnglish)) return f;
@@ -120,7 +147,7 @@ public:
             if (!entry.contains("group")) return fail(id, "has no \"group\" (every Land square is in a colour group 0..7)");
             const json& g = entry.at("group");
             if (!g.is_number_integer() || g.get<std::int64_t>() < 0 || g.get<std::int64_t>() >= kGroups)
-                return fail(id, "\"group\" must be a colour group from 0 to 7, not " + g.dump());
+                return fail(id, "\"group\" must be a colour group from 0 to 7, not " + brief(g));
             out.group = static_cast<int>(g.get<std::int64_t>());
         } else if (entry.contains("group")) {
             const json& g = entry.at("group");
@@ -148,20 +175,15 @@ public:
                 if (n.required) return fail(id, std::string("has no \"") + n.field + "\" (" + n.why + ")");
                 continue;
             }
-            if (auto f = amount(entry, id, n.field, *n.target)) return f;
+            if (auto f = amount(entry.at(n.field), id, std::string("\"") + n.field + "\" must be a whole number", *n.target)) return f;
         }
 
         if (entry.contains("houseRents")) {
             const json& rents = entry.at("houseRents");
             if (!rents.is_array() || rents.size() != out.houseRents.size())
                 return fail(id, "\"houseRents\" must list 5 amounts (1 to 4 houses, then the hotel)");
-            for (size_t i = 0; i < out.houseRents.size(); ++i) {
-                const json& v = rents[i];
-                if (!v.is_number_integer() || v.get<std::int64_t>() < 0 ||
-                    v.get<std::int64_t>() > std::numeric_limits<int>::max())
-                    return fail(id, "\"houseRents\" must hold whole numbers of 0 or more, not " + v.dump());
-                out.houseRents[i] = static_cast<int>(v.get<std::int64_t>());
-            }
+            for (size_t i = 0; i < out.houseRents.size(); ++i)
+                if (auto f = amount(rents[i], id, "\"houseRents\" must hold whole numbers", out.houseRents[i])) return f;
         } else if (land) {
             return fail(id, "has no \"houseRents\" (Land squares list the rents with 1 to 4 houses and a hotel)");
         }
@@ -226,6 +248,9 @@ private:
         const json& v = entry.at(field);
         if (!v.is_string()) return fail(square, std::string("\"") + field + "\" must be a text" + rule);
         if (v.get<std::string>().empty()) return fail(square, std::string("\"") + field + "\" is empty" + rule);
+        if (v.get<std::string>().size() > kMaxTitleBytes)
+            return fail(square, std::string("\"") + field + "\" is longer than " + std::to_string(kMaxTitleBytes) +
+                                    " bytes: " + brief(v));
         out = v.get<std::string>();
         return std::nullopt;
     }
@@ -259,13 +284,17 @@ const char* landTypeName(LandType type) {
 
 BoardLoad parseBoard(std::string_view text, std::string_view source) {
     const Checker check(source);
+    if (text.size() > kMaxFileBytes) return failed(check.tooBig(text.size()));
     try {
-        const json doc = json::parse(text);
+        const json doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) throw TooDeep{};
+            return true;
+        });
         if (!doc.is_object() || !doc.contains("squares") || !doc.at("squares").is_array())
             return failed(check.fail("must be an object with a \"squares\" list"));
         for (const auto& item : doc.items())
             if (item.key() != "squares" && item.key() != "groupColors")
-                return failed(check.fail("unknown field \"" + item.key() + "\""));
+                return failed(check.fail("unknown field " + brief(item.key())));
 
         const json& list = doc.at("squares");
         if (list.size() != kSquares)
@@ -299,7 +328,14 @@ BoardLoad parseBoard(std::string_view text, std::string_view source) {
         std::string what = e.what();
         if (const auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
             what.erase(0, close + 2);
+        // The library quotes the token it stopped at, which may be a whole long text.
+        constexpr std::size_t kMaxReason = 160;
+        if (what.size() > kMaxReason) what = what.substr(0, kMaxReason) + "...";
+        for (char& c : what)
+            if (c == '\n' || c == '\r') c = ' ';
         return failed(check.fail("not valid JSON: " + what));
+    } catch (const TooDeep&) {
+        return failed(check.fail("nests deeper than " + std::to_string(kMaxDepth) + " levels (a board nests 4)"));
     } catch (const std::exception& e) {
         return failed(check.fail(std::string("cannot be read: ") + e.what()));
     }
@@ -314,6 +350,8 @@ BoardLoad loadBoard(const fs::path& file) {
                     (fs::exists(file, ec) ? "not a regular file" : "no such file") + ")";
         return out;
     }
+    if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes)
+        return failed(Checker(source).tooBig(size));  // refused before it is read
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {

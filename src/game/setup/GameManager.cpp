@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -21,6 +23,22 @@ namespace {
 engine::Engine& eng() { return engine::Engine::current(); }
 engine::PrefsStore& prefs() { return eng().prefs(); }
 
+// A stored setting as the game can use it: a value outside its range (another build's, or edited
+// by hand) would index past the seats, so it is read as the nearest value in range, said once a
+// run for each key.
+int settingIn(const char* key, int def, int lo, int hi) {
+    const int stored = prefs().getInt(key, def);
+    const int value = std::clamp(stored, lo, hi);
+    if (value != stored) {
+        thread_local std::set<std::string> reported;
+        if (reported.insert(key).second)
+            engine::log::warning(std::string("the preference \"") + key + "\" holds " + std::to_string(stored) +
+                                 ", outside " + std::to_string(lo) + "-" + std::to_string(hi) + "; it is read as " +
+                                 std::to_string(value));
+    }
+    return value;
+}
+
 constexpr const char* kDefaultNames[10] = {"PLAYER", "MAGNATE", "KARVONIST", "BARON", "BIGWIG",
                                            "VIP",    "GURU",    "STAR",      "RICH",  "BUSINESSMAN"};
 
@@ -31,11 +49,11 @@ GameManager::GameManager() { eng().time().targetFrameRate = 30; }
 GameManager& GameManager::instance() { return GameSession::current().part<GameManager>(); }
 
 void GameManager::setupSavedSettings() {
-    numberOfPlayers = prefs().getInt("numberOfPlayers", numberOfPlayers);
+    numberOfPlayers = settingIn("numberOfPlayers", numberOfPlayers, 2, 4);
     rentInJail = prefs().getInt("rentInJail", rentInJail ? 1 : 0) > 0;
-    player1Hardness = prefs().getInt("player1Hardness", 1);
-    player2Hardness = prefs().getInt("player2Hardness", 1);
-    player3Hardness = prefs().getInt("player3Hardness", 1);
+    player1Hardness = settingIn("player1Hardness", 1, 0, 2);
+    player2Hardness = settingIn("player2Hardness", 1, 0, 2);
+    player3Hardness = settingIn("player3Hardness", 1, 0, 2);
 }
 
 void GameManager::shuffle() {
@@ -149,7 +167,7 @@ void GameManager::setCharacter(int value) {
     prefs().setInt("player_character", value);
 }
 
-int GameManager::getHumanColorIndex() const { return prefs().getInt("human_color_index", 0); }
+int GameManager::getHumanColorIndex() const { return settingIn("human_color_index", 0, 0, 3); }
 
 void GameManager::setHumanColorIndex(int value) const { prefs().setInt("human_color_index", std::clamp(value, 0, 3)); }
 

@@ -176,6 +176,33 @@ TEST_P(PrefsStoreContract, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store->getInt("a"), 10);
 }
 
+// Nested changes fold into the outermost; reads inside see every write at once, and the
+// change's writes, deletes and flush are all there after it ends.
+TEST_P(PrefsStoreContract, AChangeIsReadAtOnceAndKeptWhole) {
+    store->setInt("old", 1);
+    {
+        PrefsChange change(*store);
+        store->setInt("cash", 100);
+        EXPECT_EQ(store->getInt("cash"), 100);
+        {
+            PrefsChange inner(*store);
+            store->setString("name", "Ann");
+            store->deleteKey("old");
+            store->flush();  // waits for the change's end
+        }
+        EXPECT_EQ(store->getString("name"), "Ann");
+        EXPECT_FALSE(store->hasKey("old"));
+        store->setFloat("clock", 2.5f);
+    }
+    store->endChange();  // an unmatched end is harmless
+    reopen();
+    EXPECT_EQ(store->getInt("cash"), 100);
+    EXPECT_EQ(store->getString("name"), "Ann");
+    EXPECT_EQ(store->getFloat("clock"), 2.5f);
+    EXPECT_FALSE(store->hasKey("old"));
+    EXPECT_EQ(store->status(), GetParam() == Backend::Memory ? StoreStatus::Memory : StoreStatus::Writing);
+}
+
 INSTANTIATE_TEST_SUITE_P(PrefsStore, PrefsStoreContract, ::testing::Values(Backend::Memory, Backend::Sqlite),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return info.param == Backend::Memory ? "Memory" : "Sqlite";

@@ -1,9 +1,6 @@
 // What only the file store has to get right: a kill in the middle of writing, damaged files,
 // places it cannot write to, a disk that fills up, and flushing into the main file.
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,13 +25,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::Immutable;
 using engine::testing::LogCapture;
+using engine::testing::readAll;
 using engine::testing::TempDir;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeAll(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -110,6 +104,62 @@ TEST_P(PrefsStoreSqliteKill, AKilledWriterLeavesAPrefixWithEveryReturnedWrite) {
 // Kill points before the first checkpoint, around it and several checkpoints later.
 INSTANTIATE_TEST_SUITE_P(PrefsStore, PrefsStoreSqliteKill, ::testing::Values(300, 1500, 6000));
 
+class PrefsStoreSqliteChangeKill : public ::testing::TestWithParam<int> {};
+
+// The child makes changes of kKeys writes each, every key holding the change's number, and
+// reports each write and each end; it is killed in the middle of the parameter's change. The file
+// must then hold one whole change, every key the same number: the last one that ended, or the
+// one in the middle if its commit had landed.
+TEST_P(PrefsStoreSqliteChangeKill, AKilledChangeLeavesAllOfItsWritesOrNone) {
+    constexpr int kKeys = 8;
+    const int killIn = GetParam();
+    TempDir dir;
+    const fs::path file = prefsFile(dir.path());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        auto store = openSqliteStore(file);
+        for (int change = 0; change < 1'000'000; ++change) {
+            store->beginChange();
+            for (int k = 0; k < kKeys; ++k) {
+                store->setInt(indexKey(k), change);
+                const int report[2] = {change, k};
+                if (write(fds[1], report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
+            }
+            store->endChange();
+            const int ended[2] = {change, kKeys};
+            if (write(fds[1], ended, sizeof ended) != static_cast<ssize_t>(sizeof ended)) _exit(3);
+        }
+        _exit(2);
+    }
+    close(fds[1]);
+    int report[2] = {-1, 0};
+    int lastEnded = -1;
+    while (read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+        if (report[1] == kKeys) lastEnded = report[0];
+        if (report[0] == killIn && report[1] == kKeys / 2) break;
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+        if (report[1] == kKeys) lastEnded = report[0];
+    }
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+
+    auto store = openSqliteStore(file);
+    const int held = store->getInt(indexKey(0), -1);
+    for (int k = 1; k < kKeys; ++k) ASSERT_EQ(store->getInt(indexKey(k), -1), held) << "a change was cut in two";
+    EXPECT_GE(held, lastEnded) << "a change that ended was lost";
+    EXPECT_LE(held, lastEnded + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsStore, PrefsStoreSqliteChangeKill, ::testing::Values(0, 300, 3000));
+
 // ---- damaged files ----------------------------------------------------------------------------
 
 struct Damage {
@@ -144,6 +194,7 @@ TEST_P(PrefsStoreSqliteDamaged, IsMovedAsideAndTheStoreStartsWithDefaults) {
         }
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(moved.string()), std::string::npos) << log.lines[0];
+        std::printf("store said: %s\n", log.lines[0].c_str());
     }
     LogCapture log;
     auto store = openSqliteStore(file);
@@ -174,36 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- places that cannot be written ------------------------------------------------------------
 
-// Sets or clears the immutable attribute, which even root cannot write through. False where the
-// file system or the container does not allow it.
-bool setImmutable(const fs::path& p, bool on) {
-    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
-}
-
-class Immutable {
-public:
-    explicit Immutable(fs::path p) : path_(std::move(p)), on_(setImmutable(path_, true)) {}
-    ~Immutable() {
-        if (on_) setImmutable(path_, false);
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    bool on() const { return on_; }
-
-private:
-    fs::path path_;
-    bool on_;
-};
-
 // A store that cannot write keeps every change for this run and says so once.
 void expectWorksFromMemory(PrefsStore& store, const LogCapture& log) {
     for (int i = 0; i < 50; ++i) store.setInt(indexKey(i), i);
@@ -219,6 +240,7 @@ void expectWorksFromMemory(PrefsStore& store, const LogCapture& log) {
     EXPECT_FALSE(store.hasKey("name"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("memory"), std::string::npos) << log.lines[0];
+    std::printf("store said: %s\n", log.lines[0].c_str());
 }
 
 TEST(PrefsStoreSqlite, AFolderThatCannotBeCreatedLeavesTheStoreInMemory) {
@@ -271,9 +293,10 @@ TEST(PrefsStoreSqlite, AReadOnlyFileIsReadAndChangesStayInMemory) {
 }
 
 // The disk fills up in the middle of a session (a file size limit stands in for it, in a child
-// process so the limit stays there): the store goes on from memory, logs once and stops writing
-// to the file, which keeps a prefix of the writes even once there is room again.
-TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixInTheFileAndTheRestInMemory) {
+// process so the limit stays there): the store goes on from memory and logs once, the file keeps
+// a prefix of the writes meanwhile, and once there is room again everything since, deletes too,
+// is written at once.
+TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixThenWritesEverythingWhenThereIsRoom) {
     constexpr int kWrites = 100;
     TempDir dir;
     const fs::path file = prefsFile(dir.path());
@@ -293,10 +316,25 @@ TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixInTheFileAndTheRestInMemory) {
             setrlimit(RLIMIT_FSIZE, &full);
             for (int i = 0; i < kWrites; ++i) store->setInt(indexKey(i), i);
             store->setInt(indexKey(0), 1000);
+            store->deleteKey("before");  // as a finished game deletes its save
+            if (store->status() != StoreStatus::WritesPending) code |= 4;
+            {
+                // Meanwhile the file holds a prefix of the writes; a second store on the folder
+                // reads it without writing, and says so.
+                auto other = openSqliteStore(file);
+                int present = 0;
+                while (present < kWrites && other->getInt(indexKey(present), -1) == present) ++present;
+                for (int i = present; i < kWrites; ++i) code |= other->hasKey(indexKey(i)) ? 8 : 0;
+                if (present == kWrites || other->getInt("before") != 1) code |= 8;
+            }
             setrlimit(RLIMIT_FSIZE, &saved);
-            store->setInt("after", 1);  // room again, but writing it would leave a gap
+            store->flush();  // room again: tried at once here, else after a pause
+            if (store->status() != StoreStatus::Writing) code |= 4;
+            store->setInt("after", 1);
             if (store->getInt(indexKey(0)) != 1000 || store->getInt(indexKey(kWrites - 1)) != kWrites - 1) code |= 1;
-            if (log.lines.size() != 1 || log.lines[0].find("memory") == std::string::npos) code |= 2;
+            if (log.lines.size() != 2 || log.lines[0].find("memory") == std::string::npos ||
+                log.lines[1].find("another process") == std::string::npos)
+                code |= 2;
         }
         _exit(code);
     }
@@ -304,20 +342,17 @@ TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixInTheFileAndTheRestInMemory) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "reads did not see the writes";
-    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "not exactly one log line";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "not one log line for the full disk and one for the second store";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the status did not follow the disk";
+    EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "the file did not hold a prefix while the disk was full";
 
     LogCapture log;
     auto store = openSqliteStore(file);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
-    EXPECT_EQ(store->getInt("before"), 1);
-    int present = 0;
-    while (present < kWrites && store->hasKey(indexKey(present))) {
-        EXPECT_EQ(store->getInt(indexKey(present)), present);
-        ++present;
-    }
-    EXPECT_LT(present, kWrites) << "the file size limit never bit";
-    for (int i = present; i < kWrites; ++i) EXPECT_FALSE(store->hasKey(indexKey(i))) << i;
-    EXPECT_FALSE(store->hasKey("after"));
+    EXPECT_FALSE(store->hasKey("before"));
+    EXPECT_EQ(store->getInt(indexKey(0)), 1000);
+    for (int i = 1; i < kWrites; ++i) EXPECT_EQ(store->getInt(indexKey(i), -1), i);
+    EXPECT_EQ(store->getInt("after"), 1);
 }
 
 // ---- flushing ---------------------------------------------------------------------------------

@@ -1,11 +1,18 @@
 #pragma once
-// Helpers for the store tests: a temporary folder and a capture of the log lines.
+// Helpers for the store tests: a temporary folder, a file's bytes, a capture of the log lines and a read-only
+// file or folder.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -36,6 +43,12 @@ private:
     std::filesystem::path path_;
 };
 
+/// The bytes of a file; empty when it cannot be read.
+inline std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 /// Collects the warning and error lines written on this thread while it lives.
 class LogCapture {
 public:
@@ -49,6 +62,36 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> lines;
+};
+
+// Sets or clears the immutable attribute, which even root cannot write through. False where the
+// file system or the container does not allow it.
+inline bool setImmutable(const std::filesystem::path& p, bool on) {
+    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+class Immutable {
+public:
+    explicit Immutable(std::filesystem::path p) : path_(std::move(p)), on_(setImmutable(path_, true)) {}
+    ~Immutable() {
+        if (on_) setImmutable(path_, false);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool on() const { return on_; }
+
+private:
+    std::filesystem::path path_;
+    bool on_;
 };
 
 }  // namespace engine::testing

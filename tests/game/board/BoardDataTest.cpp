@@ -174,11 +174,30 @@ TEST(BoardData, BrokenBoardsGiveOneLineNamingFileSquareAndRule) {
         {"France renamed", [](json& d) { square(d, 28)["titleEnglish"] = "Belgium"; },
          "square 28: must be the Land \"France\" (cards send pawns to Brazil on 11, France on 28 and the USA on 39)"},
         {"a negative price", [](json& d) { square(d, 6)["price"] = -5; },
-         "square 6: \"price\" must be a whole number of 0 or more, not -5"},
+         "square 6: \"price\" must be a whole number from 0 to 1000000, not -5"},
         {"a fractional rent", [](json& d) { square(d, 6)["rent"] = 12.5; },
-         "square 6: \"rent\" must be a whole number of 0 or more, not 12.5"},
+         "square 6: \"rent\" must be a whole number from 0 to 1000000, not 12.5"},
         {"an amount beyond 32 bits", [](json& d) { square(d, 6)["price"] = 3000000000LL; },
-         "square 6: \"price\" must be a whole number of 0 or more, not 3000000000"},
+         "square 6: \"price\" must be a whole number from 0 to 1000000, not 3000000000"},
+        // Within 32 bits but past what keeps the money sums in range (a company's rent is 48 times its amount).
+        {"the largest int as a company rent", [](json& d) { square(d, 12)["rent"] = 2147483647; },
+         "square 12: \"rent\" must be a whole number from 0 to 1000000, not 2147483647"},
+        {"an amount just past the bound", [](json& d) { square(d, 4)["tax"] = 1000001; },
+         "square 4: \"tax\" must be a whole number from 0 to 1000000, not 1000001"},
+        {"a hotel rent past the bound", [](json& d) { square(d, 6)["houseRents"][4] = 2147483647; },
+         "square 6: \"houseRents\" must hold whole numbers from 0 to 1000000, not 2147483647"},
+        {"a house rent that is a list", [](json& d) { square(d, 6)["houseRents"][0] = json::array({1, 2}); },
+         "square 6: \"houseRents\" must hold whole numbers from 0 to 1000000, not a list"},
+        {"a long title, quoted short",
+         [](json& d) { square(d, 6)["titleEnglish"] = std::string(30, 'a') + std::string(200, 'b'); },
+         "square 6: \"titleEnglish\" is longer than 64 bytes: \"" + std::string(30, 'a') + std::string(10, 'b') +
+             "\"..."},
+        {"a long Russian title, cut between letters",
+         [](json& d) { square(d, 6)["titleRussian"] = std::string(39, 'x') + "жжж" + std::string(60, 'y'); },
+         "square 6: \"titleRussian\" is longer than 64 bytes: \"" + std::string(39, 'x') + "\"..."},
+        {"a kind given as a long text", [](json& d) { square(d, 6)["type"] = std::string(100000, 'L'); },
+         "square 6: \"type\" must be one of Land, Start, Chance, Chest, Jail, GoToJail, Transport, Company, Tax, "
+         "Parking, not \"" + std::string(40, 'L') + "\"..."},
         {"four house rents", [](json& d) { square(d, 6)["houseRents"].erase(4); },
          "square 6: \"houseRents\" must list 5 amounts (1 to 4 houses, then the hotel)"},
         {"a misspelt field", [](json& d) { square(d, 6)["prise"] = 1000; }, "square 6: unknown field \"prise\""},
@@ -228,6 +247,48 @@ TEST(BoardData, UnreadableFilesSayWhy) {
 
     const fs::path empty = dir.write("empty.json", "");
     EXPECT_THAT(tycoon::loadBoard(empty).error, testing::StartsWith(empty.string() + ": not valid JSON: "));
+}
+
+// Text no board editor makes: each is refused with one short line, without reading it whole
+// into memory or recursing through it.
+TEST(BoardData, HostileTextIsRefusedInOneShortLine) {
+    const std::string shipped = shippedJson().dump(2);
+    auto withPrice = [&](const std::string& value) {
+        std::string text = shipped;
+        const std::string from = "\"price\": 1000,";  // the first such price on the board
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, from.size(), "\"price\": " + value + ",");
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string start;  // of the message, after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"a price nested 80,000 deep", withPrice(std::string(80000, '[') + std::string(80000, ']')),
+         "nests deeper than 8 levels (a board nests 4)"},
+        {"a square nested 9 deep", withPrice("[[[[[[1]]]]]]"), "nests deeper than 8 levels"},
+        {"a 50 MB title",
+         [&] {
+             std::string text = shipped;
+             const auto at = text.find("\"titleEnglish\": \"") + 17;
+             return text.insert(at, std::string(50 * 1024 * 1024, 'x'));
+         }(),
+         "is 52"},
+        {"an unclosed long text", "{\"squares\": [\"" + std::string(500000, 'q'), "not valid JSON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path file = dir.write("board.json", c.text);
+        const tycoon::BoardLoad board = tycoon::loadBoard(file);
+        EXPECT_THAT(board.error, testing::StartsWith(file.string() + ": " + c.start));
+        EXPECT_LT(board.error.size(), file.string().size() + 300) << board.error.substr(0, 300);
+        EXPECT_EQ(board.error.find('\n'), std::string::npos);
+        EXPECT_TRUE(board.squares.empty());
+        EXPECT_EQ(tycoon::parseBoard(c.text, "text").error.substr(0, 6), "text: ");
+    }
 }
 
 TEST(BoardData, AssetsFolderComesFromTheEnvironmentFirst) {

@@ -113,6 +113,9 @@ public:
         op("B x", [&] { inner_->deleteAll(); });
     }
     void flush() override { inner_->flush(); }
+    void beginChange() override { inner_->beginChange(); }
+    void endChange() override { inner_->endChange(); }
+    engine::StoreStatus status() const override { return inner_->status(); }
 
 private:
     template <class F>

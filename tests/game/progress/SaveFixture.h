@@ -64,6 +64,9 @@ public:
         inner_->deleteAll();
     }
     void flush() override { inner_->flush(); }
+    void beginChange() override { inner_->beginChange(); }
+    void endChange() override { inner_->endChange(); }
+    engine::StoreStatus status() const override { return inner_->status(); }
 
 private:
     void note(char kind, std::string_view key) { ops.push_back({kind, std::string(key)}); }

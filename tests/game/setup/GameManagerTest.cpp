@@ -107,6 +107,38 @@ TEST_F(GameSetup, SettingsNamesAndClamps) {
     EXPECT_EQ(gm.player2Hardness, 0);
 }
 
+// Stored settings outside their ranges (another build's, or edited by hand) are read as the
+// nearest value in range, each said once, instead of indexing past the four seats.
+TEST_F(GameSetup, StoredSettingsAreReadWithinTheirRanges) {
+    struct Case {
+        const char* key;
+        int stored;
+        int read;
+    };
+    const Case cases[] = {{"numberOfPlayers", 9, 4},  {"numberOfPlayers", 1, 2},   {"numberOfPlayers", -7, 2},
+                          {"player1Hardness", 5, 2},  {"player3Hardness", -1, 0},  {"human_color_index", 4, 3},
+                          {"human_color_index", -3, 0}, {"human_color_index", 2, 2}, {"numberOfPlayers", 3, 3}};
+    auto& gm = GameManager::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        e.prefs().deleteAll();
+        e.prefs().setInt(c.key, c.stored);
+        gm.setupSavedSettings();
+        const int read = std::string(c.key) == "numberOfPlayers"   ? gm.numberOfPlayers
+                         : std::string(c.key) == "player1Hardness" ? gm.player1Hardness
+                         : std::string(c.key) == "player3Hardness" ? gm.player3Hardness
+                                                                   : gm.getHumanColorIndex();
+        EXPECT_EQ(read, c.read);
+    }
+    // A game set up from such settings starts with the seats it has.
+    e.prefs().setInt("numberOfPlayers", 40);
+    e.prefs().setInt("human_color_index", 17);
+    gm.setupSavedSettings();
+    gm.shuffle();
+    EXPECT_GE(PawnController::humanId, 0);
+    EXPECT_LT(PawnController::humanId, gm.numberOfPlayers);
+}
+
 TEST_F(GameSetup, SetupPlayersMakesTheModelsAndGivesEveryoneTheStartingCash) {
     auto& gm = GameManager::instance();
     gm.numberOfPlayers = 3;
