@@ -74,9 +74,17 @@ void GamePath::send(RemoteCall call, const std::vector<MessageArg>& args) {
     else MessageSender::current().sendToOthers(name, args);
 }
 
-void GamePath::open() { ++depth_; }
+// The store's change nests the same way, so the writes of the outermost change are one
+// transaction: a kill leaves the game as it was before the change or after it, never between.
+void GamePath::open() {
+    ++depth_;
+    GameSession::current().engine().prefs().beginChange();
+}
 
-void GamePath::close() { --depth_; }
+void GamePath::close() {
+    GameSession::current().engine().prefs().endChange();
+    --depth_;
+}
 
 void GamePath::addListener(GameListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);

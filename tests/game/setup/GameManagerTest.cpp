@@ -135,8 +135,8 @@ TEST_F(GameSetup, StoredSettingsAreReadWithinTheirRanges) {
     e.prefs().setInt("human_color_index", 17);
     gm.setupSavedSettings();
     gm.shuffle();
-    EXPECT_GE(PawnController::humanId, 0);
-    EXPECT_LT(PawnController::humanId, gm.numberOfPlayers);
+    EXPECT_GE(PawnController::humanId(), 0);
+    EXPECT_LT(PawnController::humanId(), gm.numberOfPlayers);
 }
 
 TEST_F(GameSetup, SetupPlayersMakesTheModelsAndGivesEveryoneTheStartingCash) {
