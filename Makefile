@@ -24,7 +24,7 @@ run: build
 # Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-asan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 TYCOON_KILL_TEST_STRIDE=600 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 

@@ -1,12 +1,14 @@
-// A seeded robot game writing its saved game to the real file store is killed with SIGKILL at
-// random moments and continued each time. After every kill the file must hold exactly the writes
-// completed before it (the one in flight may or may not have landed), the continued game must
-// start from exactly that state, and every run must keep the rules' invariants; the last run
-// plays the game to its end.
+// A seeded robot game writing its saved game to the real file store is killed with SIGKILL and
+// continued. After every kill the file must hold exactly the changes committed before it (the
+// one in flight may or may not have landed, whole), the continued game must start from exactly
+// that state, and every run must keep the rules' invariants and end.
 //
 // The game runs in a forked child that reports every store operation on a pipe before and after
-// making it, so the parent knows what the file must hold. CI runs a few kills; set
-// TYCOON_KILL_TEST_KILLS=100 for the full test.
+// making it, and the opening and commit of every change, so the parent knows what the file must
+// hold. Two tests: kills at random moments of one game going on from kill to kill (CI runs a
+// few; TYCOON_KILL_TEST_KILLS=100 for the full test), and a kill in flight at every write of a
+// game, for two seeds of each dice mode, each continued to its end (CI kills at every 80th
+// write; TYCOON_KILL_TEST_STRIDE=1 kills at every one).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -89,10 +91,13 @@ float bitsFloat(std::uint32_t b) {
     return f;
 }
 
-// The child's store: the file store, each operation announced ("B ...") and confirmed ("E").
+// The child's store: the file store, each operation announced ("B ...") and confirmed ("E"), the
+// outermost change's opening ("C") and its commit ("B c" ... "E"). With killAt set, the child
+// dies by SIGKILL while that operation (counted from 1) is in flight.
 class ReportingStore final : public engine::PrefsStore {
 public:
-    ReportingStore(std::unique_ptr<engine::PrefsStore> inner, int fd) : inner_(std::move(inner)), fd_(fd) {}
+    ReportingStore(std::unique_ptr<engine::PrefsStore> inner, int fd, long killAt = -1)
+        : inner_(std::move(inner)), fd_(fd), killAt_(killAt) {}
     int getInt(std::string_view key, int def) const override { return inner_->getInt(key, def); }
     float getFloat(std::string_view key, float def) const override { return inner_->getFloat(key, def); }
     std::string getString(std::string_view key, std::string_view def) const override { return inner_->getString(key, def); }
@@ -113,19 +118,33 @@ public:
         op("B x", [&] { inner_->deleteAll(); });
     }
     void flush() override { inner_->flush(); }
-    void beginChange() override { inner_->beginChange(); }
-    void endChange() override { inner_->endChange(); }
+    void beginChange() override {
+        if (depth_++ == 0) sendLine(fd_, "C");
+        inner_->beginChange();
+    }
+    void endChange() override {
+        if (depth_ == 1) op("B c", [&] { inner_->endChange(); });
+        else inner_->endChange();
+        if (depth_ > 0) --depth_;
+    }
     engine::StoreStatus status() const override { return inner_->status(); }
 
 private:
     template <class F>
     void op(const std::string& announce, F f) {
         sendLine(fd_, announce);
+        // Odd kill points die before the operation reaches the file, even ones just after.
+        const bool killHere = ++ops_ == killAt_;
+        if (killHere && killAt_ % 2 == 1) ::raise(SIGKILL);
         f();
+        if (killHere) ::raise(SIGKILL);
         sendLine(fd_, "E");
     }
     std::unique_ptr<engine::PrefsStore> inner_;
     int fd_;
+    long killAt_;
+    long ops_ = 0;
+    int depth_ = 0;
 };
 
 // ---- what the file must hold ------------------------------------------------------------------
@@ -144,6 +163,7 @@ std::optional<Op> parseOp(const std::string& line) {
     std::string b, kind, key, value;
     in >> b >> kind >> key >> value;
     if (b != "B" || kind.size() != 1) return std::nullopt;
+    if (kind == "c") return Op{'c', {}, {}};
     Op op;
     op.kind = kind[0];
     op.key = key;
@@ -154,6 +174,7 @@ std::optional<Op> parseOp(const std::string& line) {
 }
 
 void applyOp(Model& m, const Op& op) {
+    if (op.kind == 'c') return;
     if (op.kind == 'd') m.erase(op.key);
     else if (op.kind == 'x') m.clear();
     else m[op.key] = op.value;
@@ -306,7 +327,7 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
     return {};
 }
 
-[[noreturn]] void runChild(int fd, const std::filesystem::path& dir, std::uint64_t seed) {
+[[noreturn]] void runChild(int fd, const std::filesystem::path& dir, std::uint64_t seed, long killAt, bool drawnDice) {
     engine::log::setStderr(false);
     engine::log::setLevel(engine::LogLevel::Error);
     engine::log::setSink([fd](engine::LogLevel level, std::string_view line) {
@@ -314,7 +335,8 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
     });
     {
         engine::Engine e(seed);
-        e.setPrefs(std::make_unique<ReportingStore>(engine::openSqliteStore(engine::prefsFile(dir)), fd));
+        e.setPrefs(std::make_unique<ReportingStore>(engine::openSqliteStore(engine::prefsFile(dir)), fd, killAt));
+        PawnController::drawnDice() = drawnDice;
         engine::HeadlessBackend hb(e);
         scenes::registerAll(e);
         if (!e.loadSceneNow(scenes::kGame)) _exit(4);
@@ -361,14 +383,20 @@ std::string brokenInvariant(const std::array<std::int64_t, 4>& startCash, const 
 struct ChildRun {
     std::vector<std::string> lines;  // everything but the store operations
     bool done = false;
+    bool killed = false;
 };
 
 class KillTest : public ::testing::Test {
 protected:
     engine::testing::TempDir dir;
-    Model model;                // what the file holds after the confirmed operations
+    std::filesystem::path folder;  // the data folder of the game under test; dir when empty
+    const std::filesystem::path& dataDir() const { return folder.empty() ? dir.path() : folder; }
+    Model model;                // what the file holds after the committed operations
     std::optional<Op> pending;  // announced, not confirmed
+    bool inChange = false;      // a change is open: its operations wait for its commit
+    std::vector<Op> changeOps;  // the open change's confirmed operations
     std::string buffer;
+    long operationsCounted = 0;  // operations announced by the children so far
     int inFlight = 0;  // kills that came between announcing and confirming an operation
     int landed = 0;    // of those, the operations the file holds all the same
 
@@ -378,10 +406,22 @@ protected:
         while ((nl = buffer.find('\n')) != std::string::npos) {
             const std::string line = buffer.substr(0, nl);
             buffer.erase(0, nl + 1);
-            if (line.rfind("B ", 0) == 0) {
+            if (line == "C") {
+                inChange = true;
+                changeOps.clear();
+            } else if (line.rfind("B ", 0) == 0) {
                 pending = parseOp(line);
+                ++operationsCounted;
             } else if (line == "E") {
-                if (pending) applyOp(model, *pending);
+                if (pending && pending->kind == 'c') {
+                    for (const Op& op : changeOps) applyOp(model, op);
+                    changeOps.clear();
+                    inChange = false;
+                } else if (pending && inChange) {
+                    changeOps.push_back(*pending);
+                } else if (pending) {
+                    applyOp(model, *pending);
+                }
                 pending.reset();
             } else {
                 if (line == "DONE") run.done = true;
@@ -414,22 +454,29 @@ protected:
 
     // One run of the game; killed killAfterMs after it is ready, or played to its end when
     // killAfterMs is negative.
-    ChildRun runOnce(std::uint64_t seed, int killAfterMs) {
+    ChildRun runOnce(std::uint64_t seed, int killAfterMs, long killAtOp = -1, bool drawnDice = false) {
         int fds[2];
         EXPECT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            runChild(fds[1], dir.path(), seed);
+            runChild(fds[1], dataDir(), seed, killAtOp, drawnDice);
         }
         ::close(fds[1]);
         ChildRun run;
         buffer.clear();
         pending.reset();
+        operationsCounted = 0;
+        inChange = false;
+        changeOps.clear();
         using namespace std::chrono;
         const bool ready = readUntil(fds[0], run, steady_clock::now() + seconds(120), [&] { return sawReady(run); });
-        EXPECT_TRUE(ready) << "the game did not start";
-        if (killAfterMs >= 0 && ready) {
+        if (killAtOp >= 0) {
+            // The child kills itself at its operation; it may die before it is ready.
+            readUntil(fds[0], run, steady_clock::now() + seconds(900), [] { return false; });
+        } else if (!ready) {
+            ADD_FAILURE() << "the game did not start";
+        } else if (killAfterMs >= 0) {
             readUntil(fds[0], run, steady_clock::now() + milliseconds(killAfterMs), [] { return false; });
             ::kill(pid, SIGKILL);
         } else {
@@ -442,24 +489,30 @@ protected:
         // What the child wrote before it died is still in the pipe.
         readUntil(fds[0], run, steady_clock::now() + seconds(5), [] { return false; });
         ::close(fds[0]);
-        if (killAfterMs < 0) {
+        if (killAfterMs < 0 && killAtOp < 0) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
+        run.killed = WIFSIGNALED(status);
         return run;
     }
 
-    // The file holds the confirmed operations, and perhaps the one in flight.
+    // The file holds the committed operations, and perhaps the one in flight (a single write, or
+    // a change's commit: then the whole change), never a part of a change.
     void checkFile(int kill) {
-        const Model file = readFile(dir.path());
+        const Model file = readFile(dataDir());
         const Model done = restricted(model);
         if (pending) ++inFlight;
         if (sameModel(file, done)) return;
-        if (pending) {
+        if (pending && (pending->kind == 'c' || !inChange)) {
             Model withPending = model;
-            applyOp(withPending, *pending);
+            if (pending->kind == 'c')
+                for (const Op& op : changeOps) applyOp(withPending, op);
+            else
+                applyOp(withPending, *pending);
             if (sameModel(file, restricted(withPending))) {
                 model = withPending;
                 pending.reset();
+                changeOps.clear();
                 ++landed;
                 return;
             }
@@ -504,5 +557,62 @@ TEST_F(KillTest, ARobotGameKilledAtRandomMomentsContinuesFromItsLastWriteAndEnds
     std::printf("kill test: %d kills (%d inside a store operation, %d of which had landed), %d continued games, %d new games\n",
                 kills, inFlight, landed, continued, newGames);
 }
+
+// A kill in flight at every write of a game (every stride-th, in CI), for two seeds of each dice
+// mode: the file then holds the state after some whole change, and the game continued from it
+// either plays to its end or, when the save was written in its last bankruptcy, ends at once.
+struct EveryWrite : KillTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(EveryWrite, AKillAtAnyWriteLeavesAWholeChangeAndTheContinuedGameEnds) {
+    const bool drawn = GetParam();
+    long stride = 80;
+    if (const char* env = std::getenv("TYCOON_KILL_TEST_STRIDE")) stride = std::max(1L, std::atol(env));
+    int kills = 0, ended = 0;
+    for (std::uint64_t seed : {kSeed + 7, kSeed + 8}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // The whole game once, to count its operations.
+        folder = dir.path() / ("whole" + std::to_string(seed));
+        model.clear();
+        long ops = 0;
+        {
+            const ChildRun whole = runOnce(seed, -1, -1, drawn);
+            for (const std::string& line : whole.lines)
+                if (line.rfind("FAIL", 0) == 0) ADD_FAILURE() << line;
+            ASSERT_TRUE(whole.done);
+        }
+        ops = operationsCounted;
+        ASSERT_GT(ops, 100);
+        for (long k = 1 + static_cast<long>(seed % static_cast<std::uint64_t>(stride)); k <= ops; k += stride) {
+            SCOPED_TRACE("killed at operation " + std::to_string(k));
+            folder = dir.path() / ("s" + std::to_string(seed) + "k" + std::to_string(k));
+            model.clear();
+            const ChildRun killed = runOnce(seed, -1, k, drawn);
+            ASSERT_TRUE(killed.killed) << "the game ended before its operation " << k;
+            ++kills;
+            checkFile(static_cast<int>(k));
+            const bool saved = intOf(model, "IS_GAME_SAVED", 0) != 0;
+            const std::optional<std::string> expected = saved ? std::optional<std::string>(expectedState(model)) : std::nullopt;
+            const ChildRun next = runOnce(seed + 1, -1, -1, drawn);
+            for (const std::string& line : next.lines) {
+                if (line.rfind("FAIL", 0) == 0) ADD_FAILURE() << line;
+                if (line.rfind("STATE", 0) == 0) {
+                    EXPECT_TRUE(expected.has_value()) << "continued without a saved game";
+                    if (expected) {
+                        EXPECT_EQ(line, *expected);
+                    }
+                }
+            }
+            EXPECT_TRUE(next.done);
+            ++ended;
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+    std::printf("kill test, %s dice: %d kills in flight (%d inside a store operation, %d of which had landed), %d games ended\n",
+                drawn ? "drawn" : "physical", kills, inFlight, landed, ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDice, EveryWrite, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DrawnDice" : "PhysicalDice"; });
 
 }  // namespace
