@@ -26,12 +26,14 @@
 #include "game/ui/AuctionMenuScript.h"
 #include "game/ui/MoneyInputScript.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
 namespace {
 
 using engine::GameObject;
+using kit::roundedRect;
 using engine::TextMesh;
 using glm::vec2;
 using glm::vec3;
@@ -45,58 +47,22 @@ constexpr float kButtonHeight = 0.062f;
 constexpr float kKeypadWidth = 0.29f;
 constexpr float kKeypadShift = (kKeypadWidth + 0.02f) / 2.0f;
 
-std::shared_ptr<engine::Material> flat(const vec4& color) {
-    auto m = engine::Material::create(color, false);
-    m->doubleSided = true;
-    m->transparent = color.a < 1.0f;
-    return m;
-}
-
-GameObject& child(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f)) {
-    GameObject& o = scene.createObject(std::move(name), &parent.transform());
-    o.layer = kUiLayer;
-    o.transform().setLocalPosition(at);
-    return o;
-}
-
-GameObject& shape(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, std::shared_ptr<const engine::Mesh> mesh,
-                  const vec4& color) {
-    GameObject& o = child(scene, parent, std::move(name), at);
-    o.addComponent<engine::MeshRenderer>(std::move(mesh), flat(color));
-    return o;
-}
-
-TextMesh& text(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f), float height = 0.036f,
-               bool bold = true, const vec4& color = palette::kPanelText, TextMesh::Anchor anchor = TextMesh::Anchor::MiddleCenter) {
-    auto& t = child(scene, parent, std::move(name), at).addComponent<TextMesh>();
-    t.characterSize = height;
-    t.bold = bold;
-    t.color = color;
-    t.anchor = anchor;
-    return t;
-}
-
-// A meshless picture slot the auction fills with the square's picture, when the square has one.
-engine::MeshRenderer& picture(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f)) {
-    return child(scene, parent, std::move(name), at).addComponent<engine::MeshRenderer>();
-}
-
 // A touchable button: a rounded plate with its label, named as InputManager reports it.
-GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, const std::string& label,
+GameObject& button(const kit::Builder& ui, GameObject& parent, std::string name, vec3 at, vec2 size, const std::string& label,
                    const vec4& fill = palette::kPanelEdge) {
-    GameObject& b = child(scene, parent, std::move(name), at);
+    GameObject& b = ui.child(parent, std::move(name), at);
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
-    shape(scene, b, "Plate", {0, 0, 0.002f}, roundedRect(size, 0.012f), fill);
-    text(scene, b, "Label", vec3(0.0f), size.y * 0.5f).text = label;
+    ui.shape(b, "Plate", {0, 0, 0.002f}, roundedRect(size, 0.012f), fill);
+    ui.text(b, "Label", vec3(0.0f), {size.y * 0.5f}, label);
     return b;
 }
 
 // The card both pages lie on: a soft shadow, the panel-coloured card and its edge.
-void card(engine::Scene& scene, GameObject& root) {
-    shape(scene, root, "Shadow", {0.008f, -0.01f, 0.012f}, roundedRect({kCardWidth + 0.01f, kCardHeight + 0.01f}, kCorner + 0.005f),
+void card(const kit::Builder& ui, GameObject& root) {
+    ui.shape(root, "Shadow", {0.008f, -0.01f, 0.012f}, roundedRect({kCardWidth + 0.01f, kCardHeight + 0.01f}, kCorner + 0.005f),
           {0.0f, 0.0f, 0.0f, 0.45f});
-    shape(scene, root, "Background", {0, 0, 0.010f}, roundedRect({kCardWidth, kCardHeight}, kCorner), palette::kPanel);
-    shape(scene, root, "Edge", {0, 0, 0.009f}, roundedRect({kCardWidth, kCardHeight}, kCorner, 0.0025f), palette::kPanelEdge);
+    ui.shape(root, "Background", {0, 0, 0.010f}, roundedRect({kCardWidth, kCardHeight}, kCorner), palette::kPanel);
+    ui.shape(root, "Edge", {0, 0, 0.009f}, roundedRect({kCardWidth, kCardHeight}, kCorner, 0.0025f), palette::kPanelEdge);
 }
 
 // The bidders: one row per seat, kept in step with the auction's state while the popup shows.
@@ -160,98 +126,102 @@ public:
 }  // namespace
 
 tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transform* parent) {
-    GameObject& root = scene.createObject("AuctionMenu", parent);
+    const kit::Builder ui(scene, kUiLayer);
+    GameObject& root = ui.child(parent, "AuctionMenu");
     // Hidden before anything is added, so the script first wakes when the popup is shown.
     root.setActive(false);
-    root.layer = kUiLayer;
     // In front of the interface's panels, over the middle of the board.
     root.transform().setPosition({kUiOriginX, 0.0f, -0.1f});
     auto& auction = root.addComponent<tycoon::AuctionMenuScript>();
     const std::string no = tycoon::TranslatorUtil::translate("NO");
 
-    card(scene, root);
+    card(ui, root);
     // The colour band of a title card: the square's colour, taken from its card on the panels.
-    GameObject& band = shape(scene, root, "LandIcon", {0, kTop - 0.03f, 0.008f}, roundedRect({kCardWidth - 0.04f, 0.036f}, 0.01f),
+    GameObject& band = ui.shape(root, "LandIcon", {0, kTop - 0.03f, 0.008f}, roundedRect({kCardWidth - 0.04f, 0.036f}, 0.01f),
                              palette::kPanelEdge);
     auction.landIcon = band.getComponent<engine::MeshRenderer>();
 
-    GameObject& page1 = child(scene, root, "Page1");
+    GameObject& page1 = ui.child(root, "Page1");
     auction.page1 = &page1;
-    auction.popupImages.push_back(&picture(scene, page1, "PopupImage", {0, 0.05f, 0.006f}));
-    TextMesh& name1 = text(scene, page1, "LandName", {0, kTop - 0.1f, 0}, 0.05f);
+    auction.popupImages.push_back(&ui.picture(page1, "PopupImage", {0, 0.05f, 0.006f}));
+    TextMesh& name1 = ui.text(page1, "LandName", {0, kTop - 0.1f, 0}, {0.05f});
     name1.maxWidth = kCardWidth - 0.06f;
     name1.alignment = engine::TextAlignment::Center;
     auction.landNames.push_back(&name1);
-    auction.priceText = &text(scene, page1, "Price", {0, 0.0f, 0}, 0.07f);
-    button(scene, page1, "AuctionMenu_SubmitButton", {-0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, "OK", palette::kSeats[1]);
-    button(scene, page1, "AuctionMenu_DeclineButton", {0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, no);
+    auction.priceText = &ui.text(page1, "Price", {0, 0.0f, 0}, {0.07f});
+    button(ui, page1, "AuctionMenu_SubmitButton", {-0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, "OK", palette::kSeats[1]);
+    button(ui, page1, "AuctionMenu_DeclineButton", {0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, no);
 
-    GameObject& page2 = child(scene, root, "Page2");
+    GameObject& page2 = ui.child(root, "Page2");
     auction.page2 = &page2;
-    auction.popupImages.push_back(&picture(scene, page2, "PopupImage", {0, 0.05f, 0.006f}));
+    auction.popupImages.push_back(&ui.picture(page2, "PopupImage", {0, 0.05f, 0.006f}));
     // The title of a colour square is on page2LandTitle as well, so this one is not drawn twice.
-    TextMesh& name2 = text(scene, page2, "LandName");
+    TextMesh& name2 = ui.text(page2, "LandName", vec3(0.0f), {0.036f});
     name2.gameObject().setActive(false);
     auction.landNames.push_back(&name2);
-    TextMesh& title = text(scene, page2, "LandTitle", {0, kTop - 0.085f, 0}, 0.046f);
+    TextMesh& title = ui.text(page2, "LandTitle", {0, kTop - 0.085f, 0}, {0.046f});
     title.maxWidth = kCardWidth - 0.06f;
     title.alignment = engine::TextAlignment::Center;
     auction.page2LandTitle = &title;
 
     // The best bid so far, in the bidder's colour, on a darker strip.
-    shape(scene, page2, "BidStrip", {0, kTop - 0.185f, 0.006f}, roundedRect({kCardWidth - 0.04f, 0.068f}, 0.012f),
+    ui.shape(page2, "BidStrip", {0, kTop - 0.185f, 0.006f}, roundedRect({kCardWidth - 0.04f, 0.068f}, 0.012f),
           {0.043f, 0.055f, 0.078f, 1.0f});
-    auction.currentBidPlayerName = &text(scene, page2, "CurrentBidPlayerName", {-kCardWidth / 2.0f + 0.04f, kTop - 0.185f, 0}, 0.04f,
-                                         true, palette::kPanelText, TextMesh::Anchor::MiddleLeft);
-    auction.currentBidPrice = &text(scene, page2, "CurrentBidPrice", {kCardWidth / 2.0f - 0.04f, kTop - 0.185f, 0}, 0.05f, true,
-                                    palette::kPanelText, TextMesh::Anchor::MiddleRight);
+    auction.currentBidPlayerName = &ui.text(page2, "CurrentBidPlayerName", {-kCardWidth / 2.0f + 0.04f, kTop - 0.185f, 0},
+                                            {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    auction.currentBidPrice = &ui.text(page2, "CurrentBidPrice", {kCardWidth / 2.0f - 0.04f, kTop - 0.185f, 0},
+                                       {0.05f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
     auction.currentBidColorTexts = {auction.currentBidPlayerName, auction.currentBidPrice};
 
     // A row per seat.
     auto& bidders = page2.addComponent<AuctionBiddersLook>();
     bidders.auction = &auction;
-    bidders.listPrice = &text(scene, page2, "ListPrice", {0, kTop - 0.122f, 0}, 0.026f, false, palette::kPanelDim);
+    bidders.listPrice = &ui.text(page2, "ListPrice", {0, kTop - 0.122f, 0}, {0.026f, false, palette::kPanelDim});
     const float rowTop = kTop - 0.265f, rowStep = 0.054f, left = -kCardWidth / 2.0f + 0.04f, right = kCardWidth / 2.0f - 0.04f;
     for (int i = 0; i < 4; ++i) {
         auto& r = bidders.rows[static_cast<size_t>(i)];
-        r.row = &child(scene, page2, "Bidder" + std::to_string(i), {0, rowTop - rowStep * static_cast<float>(i), 0});
-        r.asked = &shape(scene, *r.row, "Asked", {0, 0, 0.004f}, roundedRect({kCardWidth - 0.04f, rowStep - 0.008f}, 0.01f, 0.0025f),
+        r.row = &ui.child(page2, "Bidder" + std::to_string(i), {0, rowTop - rowStep * static_cast<float>(i), 0});
+        r.asked = &ui.shape(*r.row, "Asked", {0, 0, 0.004f}, roundedRect({kCardWidth - 0.04f, rowStep - 0.008f}, 0.01f, 0.0025f),
                          palette::kPanelText);
-        r.dot = shape(scene, *r.row, "SeatDot", {left + 0.012f, 0, -0.001f}, roundedRect({0.022f, 0.022f}, 0.011f),
+        r.dot = ui.shape(*r.row, "SeatDot", {left + 0.012f, 0, -0.001f}, roundedRect({0.022f, 0.022f}, 0.011f),
                       palette::kSeats[static_cast<size_t>(i)])
                     .getComponent<engine::MeshRenderer>();
-        r.name = &text(scene, *r.row, "Name", {left + 0.036f, 0, 0}, 0.032f, false, palette::kPanelText, TextMesh::Anchor::MiddleLeft);
-        r.bid = &text(scene, *r.row, "Bid", {right - 0.01f, 0, 0}, 0.032f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
-        r.strike = &shape(scene, *r.row, "Out", {0, 0, -0.001f}, roundedRect({kCardWidth - 0.1f, 0.004f}, 0.002f), palette::kPanelDim);
+        r.name =
+            &ui.text(*r.row, "Name", {left + 0.036f, 0, 0}, {0.032f, false, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+        r.bid =
+            &ui.text(*r.row, "Bid", {right - 0.01f, 0, 0}, {0.032f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+        r.strike =
+            &ui.shape(*r.row, "Out", {0, 0, -0.001f}, roundedRect({kCardWidth - 0.1f, 0.004f}, 0.002f), palette::kPanelDim);
     }
 
     // The outcome: the buyer (or " - ") and the button that ends the auction here.
-    GameObject& outcome = child(scene, page2, "Outcome", {0, -kTop + 0.145f, 0});
+    GameObject& outcome = ui.child(page2, "Outcome", {0, -kTop + 0.145f, 0});
     bidders.outcome = &outcome;
-    auction.winnerName = &text(scene, outcome, "WinnerName", vec3(0.0f), 0.05f);
-    auction.finishButton = &button(scene, page2, "AuctionMenu_FinishButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK",
+    auction.winnerName = &ui.text(outcome, "WinnerName", vec3(0.0f), {0.05f});
+    auction.finishButton = &button(ui, page2, "AuctionMenu_FinishButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK",
                                    palette::kSeats[1]);
-    auction.closeButton = &button(scene, page2, "AuctionMenu_CloseButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK");
+    auction.closeButton = &button(ui, page2, "AuctionMenu_CloseButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK");
 
     // The keypad beside the card while the human is asked: the amount, the digits, bid and pass.
-    GameObject& keypad = child(scene, page2, "InputPanel", {(kCardWidth + kKeypadWidth) / 2.0f + 0.02f, 0.0f, 0.0f});
+    GameObject& keypad = ui.child(page2, "InputPanel", {(kCardWidth + kKeypadWidth) / 2.0f + 0.02f, 0.0f, 0.0f});
     auction.inputPanel = &keypad;
-    shape(scene, keypad, "Background", {0, 0, 0.010f}, roundedRect({kKeypadWidth, 0.5f}, kCorner), palette::kPanel);
-    shape(scene, keypad, "Edge", {0, 0, 0.009f}, roundedRect({kKeypadWidth, 0.5f}, kCorner, 0.0025f), palette::kPanelEdge);
-    shape(scene, keypad, "FieldBack", {0, 0.2f, 0.006f}, roundedRect({0.25f, 0.06f}, 0.01f), {0.043f, 0.055f, 0.078f, 1.0f});
+    ui.shape(keypad, "Background", {0, 0, 0.010f}, roundedRect({kKeypadWidth, 0.5f}, kCorner), palette::kPanel);
+    ui.shape(keypad, "Edge", {0, 0, 0.009f}, roundedRect({kKeypadWidth, 0.5f}, kCorner, 0.0025f), palette::kPanelEdge);
+    ui.shape(keypad, "FieldBack", {0, 0.2f, 0.006f}, roundedRect({0.25f, 0.06f}, 0.01f), {0.043f, 0.055f, 0.078f, 1.0f});
     auto& money = keypad.addComponent<tycoon::MoneyInputScript>();
-    money.inputField = &text(scene, keypad, "InputField", {0.11f, 0.2f, 0}, 0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
+    money.inputField =
+        &ui.text(keypad, "InputField", {0.11f, 0.2f, 0}, {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
     auction.moneyInput = &money;
     const vec2 key{0.075f, 0.058f};
     const auto keyAt = [&](int column, int row) { return vec3(-0.085f + 0.085f * static_cast<float>(column), 0.125f - 0.066f * static_cast<float>(row), 0.0f); };
     for (int digit = 1; digit <= 9; ++digit)
-        button(scene, keypad, "MoneyInput_" + std::to_string(digit) + "Button", keyAt((digit - 1) % 3, (digit - 1) / 3), key,
+        button(ui, keypad, "MoneyInput_" + std::to_string(digit) + "Button", keyAt((digit - 1) % 3, (digit - 1) / 3), key,
                std::to_string(digit));
-    button(scene, keypad, "MoneyInput_DotButton", keyAt(0, 3), key, ".");
-    button(scene, keypad, "MoneyInput_0Button", keyAt(1, 3), key, "0");
-    button(scene, keypad, "MoneyInput_DeleteButton", keyAt(2, 3), key, "<");
-    button(scene, keypad, "AuctionMenu_BidButton", {-0.0625f, -0.2f, 0}, {0.12f, key.y}, "OK", palette::kSeats[1]);
-    button(scene, keypad, "AuctionMenu_DeclinePage2Button", {0.0625f, -0.2f, 0}, {0.12f, key.y}, no);
+    button(ui, keypad, "MoneyInput_DotButton", keyAt(0, 3), key, ".");
+    button(ui, keypad, "MoneyInput_0Button", keyAt(1, 3), key, "0");
+    button(ui, keypad, "MoneyInput_DeleteButton", keyAt(2, 3), key, "<");
+    button(ui, keypad, "AuctionMenu_BidButton", {-0.0625f, -0.2f, 0}, {0.12f, key.y}, "OK", palette::kSeats[1]);
+    button(ui, keypad, "AuctionMenu_DeclinePage2Button", {0.0625f, -0.2f, 0}, {0.12f, key.y}, no);
 
     return auction;
 }

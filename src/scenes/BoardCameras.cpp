@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "game/ui/ChangeCameraScript.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
@@ -43,13 +44,13 @@ constexpr glm::vec4 kSunColor{1.0f, 0.96f, 0.88f, 1.0f};
 }  // namespace
 
 void buildBoardCameras(engine::Scene& scene) {
-    engine::GameObject& rig = scene.createObject("BoardCameras");
+    const kit::Builder objects(scene);
+    engine::GameObject& rig = objects.child(nullptr, "BoardCameras");
     auto& cams = rig.addComponent<tycoon::ChangeCameraScript>();
     cams.defaultCameraIndex = 0;
     const std::uint32_t boardLayers = ~(1u << kUiLayer);
     for (const View& v : kViews) {
-        engine::GameObject& o = scene.createObject(v.name, &rig.transform());
-        o.transform().setLocalPosition(v.position);
+        engine::GameObject& o = objects.child(rig, v.name, v.position);
         o.transform().setLocalRotation(engine::Transform::euler(v.angles));
         auto& cam = o.addComponent<engine::Camera>();
         cam.fieldOfView = v.fieldOfView;
@@ -60,7 +61,7 @@ void buildBoardCameras(engine::Scene& scene) {
         cam.depth = 0.0f;
         cams.cameras.push_back(&cam);
 
-        engine::GameObject& l = scene.createObject(std::string(v.name) + "Light", &rig.transform());
+        engine::GameObject& l = objects.child(rig, std::string(v.name) + "Light");
         l.transform().setLocalRotation(engine::Transform::euler(v.lightAngles));
         auto& light = l.addComponent<engine::Light>();
         light.color = kSunColor;
@@ -70,9 +71,7 @@ void buildBoardCameras(engine::Scene& scene) {
     }
 
     // The interface: one unit high, drawn over the board.
-    engine::GameObject& ui = scene.createObject("UICamera");
-    ui.layer = kUiLayer;
-    ui.transform().setLocalPosition({kUiOriginX, 0.0f, -10.0f});
+    engine::GameObject& ui = kit::Builder(scene, kUiLayer).child(nullptr, "UICamera", {kUiOriginX, 0.0f, -10.0f});
     auto& cam = ui.addComponent<engine::Camera>();
     cam.orthographic = true;
     cam.orthographicSize = 0.5f;

@@ -36,6 +36,7 @@
 #include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
@@ -103,19 +104,6 @@ std::shared_ptr<Material> lit(const vec4& color, float specular = 0.0f, float sh
     return m;
 }
 
-std::shared_ptr<Material> ink(const vec4& color) {
-    auto m = Material::create(color, false);
-    m->doubleSided = true;
-    return m;
-}
-
-GameObject& meshObject(engine::Scene& scene, std::string name, engine::Transform* parent, std::shared_ptr<const Mesh> mesh,
-                       std::shared_ptr<Material> material) {
-    GameObject& o = scene.createObject(std::move(name), parent);
-    o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
-    return o;
-}
-
 // ---- flat printed shapes (in an object's xy plane, seen from -z like text) ----
 
 class Flat {
@@ -167,24 +155,10 @@ private:
 
 // ---- labels ----
 
-struct Line {
-    std::string text;
-    float height;  // line height before fitting
-    bool bold;
-    vec4 color;
-};
-
 // A text child of a label at y, fitted into width (shrunk, never grown).
-TextMesh& addText(engine::Scene& scene, engine::Transform& label, const Line& line, float y, float width,
-                  TextMesh::Anchor anchor) {
-    GameObject& o = scene.createObject("Text", &label);
-    o.transform().setLocalPosition({0.0f, y, 0.0f});
-    auto& t = o.addComponent<TextMesh>();
-    t.text = line.text;
-    t.characterSize = line.height;
-    t.bold = line.bold;
-    t.color = line.color;
-    t.anchor = anchor;
+TextMesh& addText(const kit::Builder& objects, engine::Transform& label, const kit::TextStyle& style, const std::string& content,
+                  float y, float width) {
+    TextMesh& t = objects.text(label, "Text", {0.0f, y, 0.0f}, style, content);
     t.alignment = engine::TextAlignment::Center;
     const float w = t.layoutLocal().width;
     if (w > width) t.characterSize *= width / w;
@@ -221,7 +195,7 @@ struct Inks {
 };
 
 // The printed picture of a square without a glyph of its own, in a label's plane, size s.
-void flatIcon(engine::Scene& scene, engine::Transform& label, const tycoon::SquareData& s, vec2 at, float size,
+void flatIcon(const kit::Builder& objects, engine::Transform& label, const tycoon::SquareData& s, vec2 at, float size,
               const Inks& inks) {
     Flat f, detail;
     std::shared_ptr<Material> color;
@@ -269,12 +243,10 @@ void flatIcon(engine::Scene& scene, engine::Transform& label, const tycoon::Squa
         default:
             return;
     }
-    GameObject& icon = meshObject(scene, "Icon", &label, f.mesh(), color);
-    icon.transform().setLocalPosition({0.0f, 0.0f, -0.0005f});
+    objects.shape(label, "Icon", {0.0f, 0.0f, -0.0005f}, f.mesh(), color);
     if (!detail.empty()) {
         // Details are cut out of the picture: drawn in the card's colour just above it.
-        GameObject& d = meshObject(scene, "IconDetail", &label, detail.mesh(), ink(palette::kTile));
-        d.transform().setLocalPosition({0.0f, 0.0f, -0.001f});
+        objects.shape(label, "IconDetail", {0.0f, 0.0f, -0.001f}, detail.mesh(), palette::kTile);
     }
 }
 
@@ -306,9 +278,9 @@ vec4 iconColor(const tycoon::SquareData& s) {
 
 // The label of one square: a flat object whose children are its lines and picture, in a box of
 // box x box units centred on it.
-GameObject& buildLabel(engine::Scene& scene, engine::Transform& root, const tycoon::SquareData& s, const std::string& title,
-                       const Inks& inks) {
-    GameObject& label = scene.createObject("Label" + std::to_string(s.id), &root);
+GameObject& buildLabel(const kit::Builder& objects, engine::Transform& root, const tycoon::SquareData& s,
+                       const std::string& title, const Inks& inks) {
+    GameObject& label = objects.child(root, "Label" + std::to_string(s.id));
     engine::Transform& t = label.transform();
     const bool corner = isCorner(s.id);
     const float box = corner ? (s.type == tycoon::LandType::Start ? 0.8f : kCornerLabelBox) : kLabelBox;
@@ -323,19 +295,20 @@ GameObject& buildLabel(engine::Scene& scene, engine::Transform& root, const tyco
 
     if (s.type == tycoon::LandType::Land) {
         const float h = 0.25f;
-        addText(scene, t, {wrapTitle(title, h, true, w), h, true, palette::kInk}, top - 0.01f, w, A::UpperCenter);
-        addText(scene, t, {tycoon::StringFormatter::formatMoney(amount), 0.23f, true, palette::kPriceInk}, bottom + 0.01f, w,
-                A::LowerCenter);
+        addText(objects, t, {h, true, palette::kInk, A::UpperCenter}, wrapTitle(title, h, true, w), top - 0.01f, w);
+        addText(objects, t, {0.23f, true, palette::kPriceInk, A::LowerCenter}, tycoon::StringFormatter::formatMoney(amount),
+                bottom + 0.01f, w);
         return label;
     }
     const float titleH = corner ? 0.27f : 0.19f;
     TextMesh& titleText =
-        addText(scene, t, {wrapTitle(title, titleH, true, w), titleH, true, palette::kInk}, top - 0.01f, w, A::UpperCenter);
+        addText(objects, t, {titleH, true, palette::kInk, A::UpperCenter}, wrapTitle(title, titleH, true, w), top - 0.01f, w);
     float upper = top - 0.01f - titleText.layoutLocal().height(), lower = bottom + 0.01f;
     if (amount > 0) {
         const std::string text = (s.type == tycoon::LandType::Start || s.type == tycoon::LandType::Parking ? "+" : "") +
                                  tycoon::StringFormatter::formatMoney(amount);
-        TextMesh& amountText = addText(scene, t, {text, corner ? 0.25f : 0.21f, true, palette::kPriceInk}, lower, w, A::LowerCenter);
+        TextMesh& amountText =
+            addText(objects, t, {corner ? 0.25f : 0.21f, true, palette::kPriceInk, A::LowerCenter}, text, lower, w);
         lower += amountText.layoutLocal().height();
     }
     // The picture fills the room left between the title and the amount.
@@ -344,9 +317,9 @@ GameObject& buildLabel(engine::Scene& scene, engine::Transform& root, const tyco
     if (!glyph.empty()) {
         float size = std::min(corner ? 0.62f : 0.42f, room);
         if (s.type == tycoon::LandType::Parking) size *= 0.62f;
-        addText(scene, t, {glyph, size, true, iconColor(s)}, iconY, w, A::MiddleCenter);
+        addText(objects, t, {size, true, iconColor(s), A::MiddleCenter}, glyph, iconY, w);
     }
-    flatIcon(scene, t, s, {0.0f, iconY}, std::min(corner ? 0.55f : 0.36f, room * 0.85f), inks);
+    flatIcon(objects, t, s, {0.0f, iconY}, std::min(corner ? 0.55f : 0.36f, room * 0.85f), inks);
     return label;
 }
 
@@ -356,11 +329,11 @@ GameObject& buildLabel(engine::Scene& scene, engine::Transform& root, const tyco
 // and by the square's height scale, so the model undoes both and is authored in world units.
 vec3 pieceWorldScale(const vec3& pieceScale) { return pieceScale * vec3(1.0f, kSquareHeightScale, 1.0f); }
 
-void addPieceModel(engine::Scene& scene, GameObject& piece, const vec3& pieceScale, std::shared_ptr<const Mesh> mesh,
+void addPieceModel(const kit::Builder& objects, GameObject& piece, const vec3& pieceScale, std::shared_ptr<const Mesh> mesh,
                    std::shared_ptr<Material> material, const vec3& offset = vec3(0.0f)) {
-    GameObject& model = meshObject(scene, "Model", &piece.transform(), std::move(mesh), std::move(material));
+    GameObject& model =
+        objects.shape(piece, "Model", offset / pieceWorldScale(pieceScale), std::move(mesh), std::move(material));
     model.transform().setLocalScale(vec3(1.0f) / pieceWorldScale(pieceScale));
-    model.transform().setLocalPosition(offset / pieceWorldScale(pieceScale));
 }
 
 // A box with a gabled roof along x, standing on y = bottom.
@@ -439,7 +412,7 @@ namespace {
 
 // The board's wooden frame: a slab under the ring and the dice table, with a raised rim around
 // the ring. The frame lies in the background colour of the cameras, which is the table.
-void buildFrame(engine::Scene& scene) {
+void buildFrame(const kit::Builder& objects) {
     auto wood = lit(palette::kFrame, 0.12f, 24.0f);
     const float slabHeight = 0.29f;
     std::vector<Mesh::Part> frame = {
@@ -453,7 +426,7 @@ void buildFrame(engine::Scene& scene) {
     }
     // Drawn after the cards and the cloth that cover most of it, so little of it is shaded.
     wood->renderQueue = Material::kGeometryQueue + 10;
-    meshObject(scene, "Frame", nullptr, Mesh::combine(frame), wood);
+    objects.shape(nullptr, "Frame", vec3(0.0f), Mesh::combine(frame), wood);
 }
 
 }  // namespace
@@ -464,13 +437,14 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
     world.ambientLight = {0.46f, 0.48f, 0.53f};
     world.ambientGroundLight = {0.24f, 0.22f, 0.21f};
 
-    buildFrame(scene);
+    const kit::Builder objects(scene);
+    buildFrame(objects);
 
     Inks inks;
-    inks.chest = ink(palette::kChestInk);
-    inks.tax = ink(palette::kTaxInk);
-    inks.transport = ink(palette::kTransportInk);
-    inks.dark = ink(palette::kInk);
+    inks.chest = kit::flat(palette::kChestInk);
+    inks.tax = kit::flat(palette::kTaxInk);
+    inks.transport = kit::flat(palette::kTransportInk);
+    inks.dark = kit::flat(palette::kInk);
 
     // The squares in id order, as the skeleton made them.
     std::vector<GameObject*> squares(40, nullptr);
@@ -483,7 +457,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
 
     std::vector<Mesh::Part> cards, corners;
     std::array<std::vector<Mesh::Part>, 8> bands;
-    GameObject& labels = scene.createObject("BoardLabels");
+    GameObject& labels = objects.child(nullptr, "BoardLabels");
     auto& upright = labels.addComponent<engine::UprightLabels>();
     for (int id = 0; id < 40; ++id) {
         GameObject* square = squares[static_cast<size_t>(id)];
@@ -508,7 +482,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         hit.setSize((size + vec3(kGap, 0.0f, kGap)) * unflatten);
 
         const auto* land = square->getComponent<tycoon::LandScript>();
-        GameObject& label = buildLabel(scene, labels.transform(), s, land ? land->title() : s.titleEnglish, inks);
+        GameObject& label = buildLabel(objects, labels.transform(), s, land ? land->title() : s.titleEnglish, inks);
         label.transform().setLocalPosition(vec3(frame * glm::vec4(labelCentre(s), 1.0f)));
         upright.labels.push_back(&label.transform());
 
@@ -518,14 +492,13 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
             arrow.rect({0.15f, 0.0f}, {0.9f, 0.16f});
             arrow.triangle({-0.3f, 0.27f}, {-0.3f, -0.27f}, {-0.62f, 0.0f});
             // Not a piece: the square's children are its pieces, so the arrow lives on its own.
-            GameObject& a = meshObject(scene, "StartArrow", nullptr, arrow.mesh(), ink(palette::kTaxInk));
-            a.transform().setLocalPosition(vec3(frame * glm::vec4(0.3f, kLabelLift, -0.88f, 1.0f)));
+            GameObject& a = objects.shape(nullptr, "StartArrow", vec3(frame * glm::vec4(0.3f, kLabelLift, -0.88f, 1.0f)),
+                                          arrow.mesh(), palette::kTaxInk);
             a.transform().setLocalRotation(square->transform().rotation() * engine::Transform::euler({90.0f, 0.0f, 0.0f}));
         }
     }
     // The game's name printed on the dice table's cloth, under a globe.
-    GameObject& logo = scene.createObject("Logo", &labels.transform());
-    logo.transform().setLocalPosition({0.0f, kFeltTop + 0.003f, 0.0f});
+    GameObject& logo = objects.child(labels, "Logo", {0.0f, kFeltTop + 0.003f, 0.0f});
     {
         Flat globe;
         const vec2 c{0.0f, 0.75f};
@@ -535,46 +508,46 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         globe.rect(c, {2 * r - 0.05f, line});
         globe.ellipse(c, {r, r * 0.42f}, line * 0.8f);
         globe.rect(c, {line, 2 * r - 0.05f});
-        meshObject(scene, "Globe", &logo.transform(), globe.mesh(), ink(palette::kFeltPrint));
-        TextMesh& name = addText(scene, logo.transform(), {"GLOBE TYCOON", 0.78f, true, palette::kFeltPrint}, -0.75f, 6.4f,
-                                 TextMesh::Anchor::MiddleCenter);
+        objects.shape(logo, "Globe", vec3(0.0f), globe.mesh(), palette::kFeltPrint);
+        TextMesh& name = addText(objects, logo.transform(), {0.78f, true, palette::kFeltPrint, TextMesh::Anchor::MiddleCenter},
+                                 "GLOBE TYCOON", -0.75f, 6.4f);
         name.lineSpacing = 1.0f;
     }
     upright.labels.push_back(&logo.transform());
 
-    meshObject(scene, "Cards", nullptr, Mesh::combine(cards), lit(palette::kTile, 0.05f, 16.0f));
-    meshObject(scene, "CornerCards", nullptr, Mesh::combine(corners), lit(palette::kCornerTile, 0.05f, 16.0f));
+    objects.shape(nullptr, "Cards", vec3(0.0f), Mesh::combine(cards), lit(palette::kTile, 0.05f, 16.0f));
+    objects.shape(nullptr, "CornerCards", vec3(0.0f), Mesh::combine(corners), lit(palette::kCornerTile, 0.05f, 16.0f));
     for (size_t g = 0; g < bands.size(); ++g)
         if (!bands[g].empty())
-            meshObject(scene, "Band" + std::to_string(g), nullptr, Mesh::combine(bands[g]), lit(board.groupColors[g], 0.15f, 24.0f));
+            objects.shape(nullptr, "Band" + std::to_string(g), vec3(0.0f), Mesh::combine(bands[g]),
+                          lit(board.groupColors[g], 0.15f, 24.0f));
 
     // The pieces' models, under the templates the squares copy.
     for (size_t seat = 0; seat < lands.ownerMarks.size(); ++seat)
         if (GameObject* mark = lands.ownerMarks[seat])
-            addPieceModel(scene, *mark, {0.06f, 1.0f, 0.04f},
+            addPieceModel(objects, *mark, {0.06f, 1.0f, 0.04f},
                           Mesh::lathe({{0, -0.025f}, {0.15f, -0.025f}, {0.15f, 0.005f}, {0.13f, 0.02f}, {0.0f, 0.02f}}, 12),
                           lit(palette::kSeats[seat], 0.35f, 40.0f));
     if (GameObject* block = lands.mortgageBlock) {
         const vec3 scale{0.099f, 0.1f, 0.099f};
         // A dark plaque over the colour band, hatched: the square earns nothing while it lies there.
         const vec3 at{0.0f, 0.0f, kInward - kGap / 2.0f - kBandDepth / 2.0f};
-        addPieceModel(scene, *block, scale, Mesh::roundedBox({0.95f, 0.05f, kBandDepth + 0.04f}, 0.015f, 2),
+        addPieceModel(objects, *block, scale, Mesh::roundedBox({0.95f, 0.05f, kBandDepth + 0.04f}, 0.015f, 2),
                       lit(palette::kMortgage, 0.2f, 24.0f), at + vec3(0, -0.025f, 0));
         Flat hatch;
         for (int i = 0; i < 6; ++i) hatch.rect({-0.36f + 0.145f * static_cast<float>(i), 0.0f}, {0.035f, 0.3f}, 35.0f);
-        GameObject& h = scene.createObject("Hatch", &block->transform());
-        h.addComponent<MeshRenderer>(hatch.mesh(), ink(palette::kMortgageHatch));
+        GameObject& h = objects.shape(*block, "Hatch", (at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale), hatch.mesh(),
+                                      palette::kMortgageHatch);
         // Turned flat, the hatch's own y runs along the block's z and its z along the block's y.
         const vec3 ws = pieceWorldScale(scale);
         h.transform().setLocalScale(vec3(1.0f / ws.x, 1.0f / ws.z, 1.0f / ws.y));
-        h.transform().setLocalPosition((at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale));
         h.transform().setLocalRotation(engine::Transform::euler({90.0f, 0.0f, 0.0f}));
     }
     if (GameObject* house = lands.houseObject)
-        addPieceModel(scene, *house, {25.0f, 125.0f, 20.0f}, houseMesh(0.17f, 0.17f, 0.12f, 0.1f, -0.125f),
+        addPieceModel(objects, *house, {25.0f, 125.0f, 20.0f}, houseMesh(0.17f, 0.17f, 0.12f, 0.1f, -0.125f),
                       lit(palette::kHouse, 0.3f, 32.0f));
     if (GameObject* hotel = lands.hotelObject)
-        addPieceModel(scene, *hotel, {35.0f, 170.0f, 25.0f}, houseMesh(0.33f, 0.22f, 0.19f, 0.13f, -0.17f),
+        addPieceModel(objects, *hotel, {35.0f, 170.0f, 25.0f}, houseMesh(0.33f, 0.22f, 0.19f, 0.13f, -0.17f),
                       lit(palette::kHotel, 0.3f, 32.0f));
 
     // The pawns.
@@ -582,7 +555,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         tycoon::PawnScript* pawn = pawns.pawns[seat];
         if (!pawn) continue;
         auto material = lit(palette::kSeats[seat], 0.45f, 48.0f);
-        meshObject(scene, "Model", &pawn->transform(), pawnModel(static_cast<int>(seat), 18), material)
+        objects.shape(pawn->transform(), "Model", vec3(0.0f), pawnModel(static_cast<int>(seat), 18), material)
             .transform()
             .setLocalScale(vec3(kPawnScale));
         pawns.materials[seat] = material.get();

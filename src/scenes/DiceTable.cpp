@@ -26,6 +26,7 @@
 #include "game/dice/UIDicesScript.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/InputManager.h"
+#include "scenes/Kit.h"
 
 namespace scenes {
 namespace {
@@ -132,16 +133,15 @@ struct Look {
     std::shared_ptr<engine::Material> felt = engine::Material::create({0.09f, 0.36f, 0.22f, 1.0f});
 };
 
-engine::GameObject& staticBox(engine::Scene& scene, std::string name, engine::Transform& parent, glm::vec3 center,
+engine::GameObject& staticBox(const kit::Builder& hidden, std::string name, engine::Transform& parent, glm::vec3 center,
                               glm::vec3 size) {
-    engine::GameObject& box = scene.createObject(std::move(name), &parent);
-    box.layer = tycoon::InputManager::kIgnoreRaycastLayer;  // invisible: a touch goes through to the board
-    box.transform().setLocalPosition(center);
+    engine::GameObject& box = hidden.child(parent, std::move(name), center);
     box.addComponent<engine::BoxCollider>().setSize(size);
     return box;
 }
 
 engine::GameObject& dieTemplate(engine::Scene& scene, const Look& look) {
+    const kit::Builder objects(scene);
     engine::GameObject& die = scene.createTemplate("Dice");
     auto& body = die.addComponent<engine::Rigidbody>();
     // Without a cap a hard spin keeps a die turning on a corner for seconds.
@@ -152,8 +152,7 @@ engine::GameObject& dieTemplate(engine::Scene& scene, const Look& look) {
     for (int sideNr = 1; sideNr <= 6; ++sideNr) {
         // In the face opposite sideNr: while it touches the table, sideNr is on top.
         const glm::vec3 bottom = -tycoon::Dice::faceAxis(sideNr);
-        engine::GameObject& side = scene.createObject("Side" + std::to_string(sideNr), &die.transform());
-        side.transform().setLocalPosition(0.5f * bottom);
+        engine::GameObject& side = objects.child(die, "Side" + std::to_string(sideNr), 0.5f * bottom);
         auto& trigger = side.addComponent<engine::BoxCollider>();
         trigger.setTrigger(true);
         const glm::vec3 flat = glm::abs(bottom);
@@ -173,27 +172,28 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
     // Each scene gets its own meshes and materials: engines on other threads share nothing.
     const Look look;
     DiceTable out;
+    const kit::Builder objects(scene);
+    // The walls are invisible: a touch goes through them to the board.
+    const kit::Builder hidden(scene, tycoon::InputManager::kIgnoreRaycastLayer);
 
-    engine::GameObject& table = scene.createObject("DiceTable");
+    engine::GameObject& table = objects.child(nullptr, "DiceTable", {0.0f, kTableTop - kTableDepth / 2.0f, 0.0f});
     table.tag = "Dice Table";
-    table.transform().setLocalPosition({0.0f, kTableTop - kTableDepth / 2.0f, 0.0f});
     table.addComponent<engine::BoxCollider>().setSize({2.0f * kTableHalf, kTableDepth, 2.0f * kTableHalf});
-    engine::GameObject& felt = scene.createObject("DiceTableFelt", &table.transform());
-    felt.transform().setLocalPosition({0.0f, kTableDepth / 2.0f + 0.001f, 0.0f});
+    engine::GameObject& felt =
+        objects.shape(table, "DiceTableFelt", {0.0f, kTableDepth / 2.0f + 0.001f, 0.0f}, engine::Mesh::plane(), look.felt);
     felt.transform().setLocalScale({2.0f * kTableHalf, 1.0f, 2.0f * kTableHalf});
-    felt.addComponent<engine::MeshRenderer>(engine::Mesh::plane(), look.felt);
 
     // Invisible walls keep the dice off the squares and the pieces standing on them.
-    engine::GameObject& walls = scene.createObject("DiceTableWalls");
+    engine::GameObject& walls = objects.child(nullptr, "DiceTableWalls");
     const float wallY = kTableTop + kWallHeight / 2.0f;
     const float wallAt = kTableHalf + kWallThickness / 2.0f;
     const float wallLength = 2.0f * (kTableHalf + kWallThickness);
-    staticBox(scene, "WallNorth", walls.transform(), {0.0f, wallY, wallAt}, {wallLength, kWallHeight, kWallThickness});
-    staticBox(scene, "WallSouth", walls.transform(), {0.0f, wallY, -wallAt}, {wallLength, kWallHeight, kWallThickness});
-    staticBox(scene, "WallEast", walls.transform(), {wallAt, wallY, 0.0f}, {kWallThickness, kWallHeight, wallLength});
-    staticBox(scene, "WallWest", walls.transform(), {-wallAt, wallY, 0.0f}, {kWallThickness, kWallHeight, wallLength});
+    staticBox(hidden, "WallNorth", walls.transform(), {0.0f, wallY, wallAt}, {wallLength, kWallHeight, kWallThickness});
+    staticBox(hidden, "WallSouth", walls.transform(), {0.0f, wallY, -wallAt}, {wallLength, kWallHeight, kWallThickness});
+    staticBox(hidden, "WallEast", walls.transform(), {wallAt, wallY, 0.0f}, {kWallThickness, kWallHeight, wallLength});
+    staticBox(hidden, "WallWest", walls.transform(), {-wallAt, wallY, 0.0f}, {kWallThickness, kWallHeight, wallLength});
 
-    engine::GameObject& controllerObject = scene.createObject("DiceController");
+    engine::GameObject& controllerObject = objects.child(nullptr, "DiceController");
     auto& dice = controllerObject.addComponent<tycoon::DiceController>();
     dice.reciever = &reciever;
     dice.dicePrefab = &dieTemplate(scene, look);
@@ -202,21 +202,20 @@ DiceTable buildDiceTable(engine::Scene& scene, engine::GameObject& reciever, eng
     dice.throwForceMax = kThrowForceMax;
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
-        engine::GameObject& at = scene.createObject("RollPosition" + std::to_string(i), &controllerObject.transform());
-        at.transform().setLocalPosition({side * kThrowX, kThrowHeight, kThrowZ});
+        engine::GameObject& at =
+            objects.child(controllerObject, "RollPosition" + std::to_string(i), {side * kThrowX, kThrowHeight, kThrowZ});
         at.transform().setLocalRotation(engine::Transform::euler({kThrowPitch, -side * kThrowYaw, 0.0f}));
         dice.rollPositions.push_back(&at.transform());
     }
     out.dice = &dice;
 
-    engine::GameObject& shown = scene.createObject("UIDices");
+    engine::GameObject& shown = objects.child(nullptr, "UIDices");
     auto& uiDices = shown.addComponent<tycoon::UIDicesScript>();
     const std::array<glm::vec3, 7> faces = tycoon::Dice::faceUpRotations();
     uiDices.rotations.assign(faces.begin(), faces.end());
     for (size_t i = 0; i < uiDices.dices.size(); ++i) {
-        engine::GameObject& d = scene.createObject("UIDice" + std::to_string(i), &shown.transform());
-        d.transform().setLocalPosition({(i == 0 ? -1.0f : 1.0f) * kUiDiceX, kUiDiceHeight, 0.0f});
-        d.addComponent<engine::MeshRenderer>(look.die, look.dieFaces);
+        engine::GameObject& d = objects.shape(shown, "UIDice" + std::to_string(i),
+                                              {(i == 0 ? -1.0f : 1.0f) * kUiDiceX, kUiDiceHeight, 0.0f}, look.die, look.dieFaces);
         d.setActive(false);
         uiDices.dices[i] = &d.transform();
     }

@@ -23,6 +23,7 @@
 #include "game/ui/InputManager.h"
 #include "scenes/DiceTable.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 #include "scenes/Popups.h"
 #include "scenes/Presentation.h"
@@ -96,13 +97,13 @@ void buildGame(engine::Scene& scene) {
         return;
     }
 
-    engine::GameObject& boardObject = scene.createObject("Board");
+    const kit::Builder objects(scene);
+    engine::GameObject& boardObject = objects.child(nullptr, "Board");
     auto& lands = boardObject.addComponent<tycoon::LandsController>();
     boardObject.addComponent<tycoon::BoardPiecesScript>();
     // The controller gathers the squares in hierarchy order, so they are added in id order.
     for (int id = 0; id < kSquares; ++id) {
-        engine::GameObject& square = scene.createObject(std::to_string(id), &boardObject.transform());
-        square.transform().setLocalPosition(squarePosition(id));
+        engine::GameObject& square = objects.child(boardObject, std::to_string(id), squarePosition(id));
         square.transform().setLocalRotation(engine::Transform::euler({0.0f, squareYaw(id), 0.0f}));
         square.transform().setLocalScale({1.0f, scenes::kSquareHeightScale, 1.0f});
         tycoon::applySquare(data.squares[static_cast<size_t>(id)], square.addComponent<tycoon::LandScript>());
@@ -111,9 +112,9 @@ void buildGame(engine::Scene& scene) {
     // A static slab under the whole ring that the dropped pieces come to rest on; its top is the
     // squares' plane. It is deep because pieces placed together in one frame (a continued game)
     // start inside one another and the contact solver may push a thin mark well below the top.
-    engine::GameObject& surface = scene.createObject("BoardSurface");
-    surface.layer = tycoon::InputManager::kIgnoreRaycastLayer;  // a touch goes through to the squares
-    surface.transform().setLocalPosition({0.0f, -5.0f, 0.0f});
+    // A touch goes through it to the squares.
+    engine::GameObject& surface =
+        kit::Builder(scene, tycoon::InputManager::kIgnoreRaycastLayer).child(nullptr, "BoardSurface", {0.0f, -5.0f, 0.0f});
     surface.addComponent<engine::BoxCollider>().setSize({kSide + 2.0f, 10.0f, kSide + 2.0f});
 
     for (size_t seat = 0; seat < lands.ownerMarks.size(); ++seat)
@@ -122,14 +123,14 @@ void buildGame(engine::Scene& scene) {
     lands.houseObject = &pieceTemplate(scene, "House", kHouseBox);
     lands.hotelObject = &pieceTemplate(scene, "Hotel", kHotelBox);
 
-    engine::GameObject& controller = scene.createObject("PawnController");
+    engine::GameObject& controller = objects.child(nullptr, "PawnController");
     auto& pawns = controller.addComponent<tycoon::PawnController>();
     controller.addComponent<tycoon::TimeController>();
     controller.addComponent<tycoon::ChanceController>();
     const glm::vec3 start = squarePosition(0);
     for (size_t seat = 0; seat < pawns.pawns.size(); ++seat) {
-        engine::GameObject& pawn = scene.createObject("Pawn" + std::to_string(seat));
-        pawn.transform().setLocalPosition(start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y));
+        engine::GameObject& pawn = objects.child(nullptr, "Pawn" + std::to_string(seat),
+                                                 start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y));
         pawns.pawns[seat] = &pawn.addComponent<tycoon::PawnScript>();
         pawns.colors[seat] = palette::kSeats[seat];
         pawns.pawns[seat]->stepSound = soundBank().pawnStep.get();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -38,8 +37,8 @@
 #include "game/ui/GameUIAnchor.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
-#include "scenes/AuctionMenu.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
@@ -53,78 +52,13 @@ using engine::TextMesh;
 using glm::vec2;
 using glm::vec3;
 using glm::vec4;
+using kit::flat;
+using kit::roundedRect;
 
 constexpr float kPanelWidth = 0.36f;
 constexpr float kPanelHeight = 0.405f;
 constexpr float kMargin = 0.014f;
 constexpr float kCorner = 0.018f;
-
-}  // namespace
-
-std::shared_ptr<Mesh> roundedRect(vec2 size, float radius, float thickness) {
-    std::vector<vec2> outline;
-    const vec2 h = size / 2.0f - vec2(radius);
-    const vec2 centres[4] = {{h.x, h.y}, {-h.x, h.y}, {-h.x, -h.y}, {h.x, -h.y}};
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i <= 6; ++i) {
-            const float a = glm::half_pi<float>() * (static_cast<float>(c) + static_cast<float>(i) / 6.0f);
-            outline.push_back(centres[c] + radius * vec2(std::cos(a), std::sin(a)));
-        }
-    std::vector<vec3> p;
-    std::vector<std::uint32_t> idx;
-    const auto n = static_cast<std::uint32_t>(outline.size());
-    if (thickness <= 0.0f) {
-        p.push_back(vec3(0.0f));
-        for (vec2 q : outline) p.push_back({q, 0.0f});
-        for (std::uint32_t i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
-    } else {
-        for (vec2 q : outline) {
-            const vec2 d = glm::normalize(q - glm::clamp(q, -h, h) + vec2(1e-6f));
-            p.push_back({q, 0.0f});
-            p.push_back({q - d * thickness, 0.0f});
-        }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % n), d = c + 1;
-            idx.insert(idx.end(), {a, b, d, a, d, c});
-        }
-    }
-    return Mesh::fromArrays(p, idx, std::vector<vec3>(p.size(), vec3(0, 0, -1)));
-}
-
-namespace {
-
-std::shared_ptr<Material> flat(const vec4& color) {
-    auto m = Material::create(color, false);
-    m->doubleSided = true;
-    m->transparent = color.a < 1.0f;
-    return m;
-}
-
-GameObject& child(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at) {
-    GameObject& o = scene.createObject(std::move(name), &parent);
-    o.layer = kUiLayer;
-    o.transform().setLocalPosition(at);
-    return o;
-}
-
-GameObject& shape(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at, std::shared_ptr<const Mesh> mesh,
-                  std::shared_ptr<Material> material) {
-    GameObject& o = child(scene, std::move(name), parent, at);
-    o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
-    return o;
-}
-
-TextMesh& text(engine::Scene& scene, std::string name, engine::Transform& parent, vec3 at, float height, bool bold,
-               const vec4& color, TextMesh::Anchor anchor, const std::string& content = {}) {
-    GameObject& o = child(scene, std::move(name), parent, at);
-    auto& t = o.addComponent<TextMesh>();
-    t.text = content;
-    t.characterSize = height;
-    t.bold = bold;
-    t.color = color;
-    t.anchor = anchor;
-    return t;
-}
 
 // The card grid's columns: the eight groups, the transports, the companies; squares in id order.
 std::vector<std::vector<int>> cardColumns(const tycoon::BoardLoad& board) {
@@ -142,54 +76,54 @@ vec4 cardColor(const tycoon::BoardLoad& board, size_t column) {
     return column == 8 ? palette::kTransportInk : palette::kCompanyInk;
 }
 
-tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& column, int index, float x, float y,
+tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& column, int index, float x, float y,
                                     const tycoon::BoardLoad& board) {
-    GameObject& panel = child(scene, "InfoPanel" + std::to_string(index), column, {x, y, 0.0f});
+    GameObject& panel = ui.child(column, "InfoPanel" + std::to_string(index), {x, y, 0.0f});
     engine::Transform& t = panel.transform();
     const float left = -kPanelWidth / 2.0f, right = kPanelWidth / 2.0f, top = kPanelHeight / 2.0f;
     const float bottom = -kPanelHeight / 2.0f;
 
-    shape(scene, "Background", t, {0, 0, 0.004f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner), flat(palette::kPanel));
-    shape(scene, "Edge", t, {0, 0, 0.003f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), flat(palette::kPanelEdge));
+    ui.shape(t, "Background", {0, 0, 0.004f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner), palette::kPanel);
+    ui.shape(t, "Edge", {0, 0, 0.003f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), palette::kPanelEdge);
 
     auto& script = panel.addComponent<tycoon::InfoPanelScript>();
 
     // The seat's colour and pawn: set when the panel is activated for a seat (the pawns are
     // bound to panels in turn order, so a panel learns its seat only then).
-    GameObject& marker = shape(scene, "ActiveMarker", t, {0, 0, 0.002f},
-                               roundedRect({kPanelWidth + 0.01f, kPanelHeight + 0.01f}, kCorner + 0.005f, 0.006f),
-                               flat(palette::kPanelText));
+    GameObject& marker =
+        ui.shape(t, "ActiveMarker", {0, 0, 0.002f},
+                 roundedRect({kPanelWidth + 0.01f, kPanelHeight + 0.01f}, kCorner + 0.005f, 0.006f), palette::kPanelText);
     marker.setActive(false);
     script.activeMarker = &marker;
 
     const vec3 avatarAt{left + 0.055f, top - 0.058f, 0.0f};
-    shape(scene, "Avatar", t, avatarAt + vec3(0, 0, 0.001f), roundedRect({0.08f, 0.08f}, 0.04f), flat({0.16f, 0.19f, 0.25f, 1.0f}));
-    GameObject& character = child(scene, "Character", t, avatarAt);
+    ui.shape(t, "Avatar", avatarAt + vec3(0, 0, 0.001f), roundedRect({0.08f, 0.08f}, 0.04f), {0.16f, 0.19f, 0.25f, 1.0f});
+    GameObject& character = ui.child(t, "Character", avatarAt);
     script.character = &character.addComponent<engine::SpriteRenderer>();
     character.setActive(false);
-    GameObject& flag = child(scene, "Flag", t, avatarAt + vec3(0.03f, -0.03f, -0.001f));
+    GameObject& flag = ui.child(t, "Flag", avatarAt + vec3(0.03f, -0.03f, -0.001f));
     flag.transform().setLocalScale(vec3(0.35f));
     script.flag = &flag.addComponent<engine::SpriteRenderer>();
     flag.setActive(false);
 
-    script.title = &text(scene, "Title", t, {left + 0.108f, top - 0.04f, 0}, 0.036f, true, palette::kPanelText,
-                         TextMesh::Anchor::MiddleLeft);
-    script.timerText = &text(scene, "Timer", t, {right - 0.018f, top - 0.178f, 0}, 0.03f, true, palette::kPanelText,
-                             TextMesh::Anchor::MiddleRight);
+    script.title =
+        &ui.text(t, "Title", {left + 0.108f, top - 0.04f, 0}, {0.036f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    script.timerText = &ui.text(t, "Timer", {right - 0.018f, top - 0.178f, 0},
+                                {0.03f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
     // Money: the cash large, its last change beside it, the net worth below.
-    shape(scene, "Coin", t, {left + 0.124f, top - 0.098f, 0}, roundedRect({0.026f, 0.026f}, 0.013f), flat({0.95f, 0.78f, 0.25f, 1.0f}));
-    script.cashValue = &text(scene, "Cash", t, {left + 0.146f, top - 0.098f, 0}, 0.046f, true, palette::kPanelText,
-                             TextMesh::Anchor::MiddleLeft);
-    TextMesh& change = text(scene, "CashChange", t, {right - 0.018f, top - 0.148f, 0}, 0.032f, true, tycoon::MiniInfoScript::WHITE,
-                            TextMesh::Anchor::MiddleRight);
+    ui.shape(t, "Coin", {left + 0.124f, top - 0.098f, 0}, roundedRect({0.026f, 0.026f}, 0.013f), {0.95f, 0.78f, 0.25f, 1.0f});
+    script.cashValue =
+        &ui.text(t, "Cash", {left + 0.146f, top - 0.098f, 0}, {0.046f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    TextMesh& change = ui.text(t, "CashChange", {right - 0.018f, top - 0.148f, 0},
+                               {0.032f, true, tycoon::MiniInfoScript::WHITE, TextMesh::Anchor::MiddleRight});
     change.color.a = 0.0f;
     auto& changeInfo = change.gameObject().addComponent<tycoon::MiniInfoScript>();
     changeInfo.textMesh = &change;
     script.miniInfo = &changeInfo;
-    text(scene, "NetWorthLabel", t, {left + 0.02f, top - 0.148f, 0}, 0.026f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft,
-         tycoon::TranslatorUtil::translate("Net Worth"));
-    TextMesh& netWorth = text(scene, "NetWorth", t, {left + 0.02f, top - 0.178f, 0}, 0.03f, true, palette::kPanelDim,
-                              TextMesh::Anchor::MiddleLeft);
+    ui.text(t, "NetWorthLabel", {left + 0.02f, top - 0.148f, 0},
+            {0.026f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft}, tycoon::TranslatorUtil::translate("Net Worth"));
+    TextMesh& netWorth =
+        ui.text(t, "NetWorth", {left + 0.02f, top - 0.178f, 0}, {0.03f, true, palette::kPanelDim, TextMesh::Anchor::MiddleLeft});
     script.netWorthValue = &netWorth;
 
     // The cards.
@@ -207,15 +141,15 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
         // Half way between the panel and the group's colour: there, but quieter than a card.
         vec4 faint = glm::mix(palette::kPanel, cardColor(board, c), 0.5f);
         faint.a = 1.0f;
-        shape(scene, "Slots" + std::to_string(c), t, {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f}, Mesh::combine(slots),
-              flat(faint));
+        ui.shape(t, "Slots" + std::to_string(c), {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f},
+                 Mesh::combine(slots), faint);
     }
     for (size_t c = 0; c < columns.size(); ++c)
         for (size_t r = 0; r < columns[c].size(); ++r) {
             const int id = columns[c][r];
             const vec3 at{gridLeft + stepX * static_cast<float>(c), gridTop - stepY * static_cast<float>(r), 0.0f};
             const vec4 color = cardColor(board, c);
-            GameObject& icon = shape(scene, "Card" + std::to_string(id), t, at, fill, flat(color));
+            GameObject& icon = ui.shape(t, "Card" + std::to_string(id), at, fill, color);
             auto& card = icon.addComponent<tycoon::CardIconScript>();
             auto* renderer = icon.getComponent<MeshRenderer>();
             renderer->setEnabled(false);
@@ -224,19 +158,20 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
         }
 
     // Quick messages from this seat, over the cards.
-    TextMesh& message = text(scene, "Message", t, {0, bottom + 0.09f, -0.002f}, 0.034f, true, tycoon::MiniInfoScript::WHITE,
-                             TextMesh::Anchor::MiddleCenter);
+    TextMesh& message = ui.text(t, "Message", {0, bottom + 0.09f, -0.002f},
+                                {0.034f, true, tycoon::MiniInfoScript::WHITE, TextMesh::Anchor::MiddleCenter});
     message.color.a = 0.0f;
     auto& messageInfo = message.gameObject().addComponent<tycoon::MiniInfoScript>();
     messageInfo.textMesh = &message;
     script.messageText = &messageInfo;
 
     // Bankrupt: the panel dims and says so.
-    GameObject& bankrupt = child(scene, "BankruptMarker", t, {0, 0, -0.003f});
-    shape(scene, "Shade", bankrupt.transform(), {0, 0, 0}, roundedRect({kPanelWidth, kPanelHeight}, kCorner),
-          flat({0.05f, 0.05f, 0.07f, 0.72f}));
-    TextMesh& word = text(scene, "Text", bankrupt.transform(), {0, -0.02f, -0.001f}, 0.06f, true, palette::kBankrupt,
-                          TextMesh::Anchor::MiddleCenter, tycoon::TranslatorUtil::translate("Bankrupt"));
+    GameObject& bankrupt = ui.child(t, "BankruptMarker", {0, 0, -0.003f});
+    ui.shape(bankrupt.transform(), "Shade", {0, 0, 0}, roundedRect({kPanelWidth, kPanelHeight}, kCorner),
+             {0.05f, 0.05f, 0.07f, 0.72f});
+    TextMesh& word =
+        ui.text(bankrupt.transform(), "Text", {0, -0.02f, -0.001f},
+                {0.06f, true, palette::kBankrupt, TextMesh::Anchor::MiddleCenter}, tycoon::TranslatorUtil::translate("Bankrupt"));
     word.gameObject().transform().setLocalRotation(engine::Transform::euler({0, 0, 8.0f}));
     word.shadow = true;
     bankrupt.setActive(false);
@@ -320,14 +255,13 @@ public:
 }  // namespace
 
 void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns) {
-    GameObject& hud = scene.createObject("GameUI");
-    hud.layer = kUiLayer;
-    hud.transform().setLocalPosition({kUiOriginX, 0.0f, 0.0f});
+    const kit::Builder ui(scene, kUiLayer);
+    GameObject& hud = ui.child(nullptr, "GameUI", {kUiOriginX, 0.0f, 0.0f});
 
     // Two columns pinned to the screen's edges.
     std::array<engine::Transform*, 2> columns{};
     for (int side = 0; side < 2; ++side) {
-        GameObject& col = child(scene, side == 0 ? "LeftColumn" : "RightColumn", hud.transform(), vec3(0.0f));
+        GameObject& col = ui.child(hud.transform(), side == 0 ? "LeftColumn" : "RightColumn", vec3(0.0f));
         auto& anchor = col.addComponent<tycoon::GameUIAnchor>();
         anchor.left = side == 0;
         anchor.right = side == 1;
@@ -345,12 +279,12 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
 
     for (int i = 0; i < 4; ++i) {
         const auto& [side, at] = places[static_cast<size_t>(i)];
-        tycoon::InfoPanelScript& panel = buildPanel(scene, *columns[static_cast<size_t>(side)], i, at.x, at.y, board);
+        tycoon::InfoPanelScript& panel = buildPanel(ui, *columns[static_cast<size_t>(side)], i, at.x, at.y, board);
         pawns.infoPanels[static_cast<size_t>(i)] = &panel;
         // The pawn standing on the disc, seen from the side.
         engine::Transform& pt = panel.transform();
-        GameObject& picture = shape(scene, "Pawn", pt, {-kPanelWidth / 2.0f + 0.055f, kPanelHeight / 2.0f - 0.092f, -0.001f},
-                                    pictures[0], flat(palette::kSeats[0]));
+        GameObject& picture = ui.shape(pt, "Pawn", {-kPanelWidth / 2.0f + 0.055f, kPanelHeight / 2.0f - 0.092f, -0.001f},
+                                       pictures[0], palette::kSeats[0]);
         picture.transform().setLocalScale(vec3(0.13f));
         auto& look = panel.gameObject().addComponent<PanelSeatLook>();
         look.panel = &panel;
@@ -364,8 +298,8 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     for (const auto& object : scene.objects())
         if ((menu = object->getComponent<tycoon::GameMenuController>())) break;
     if (!menu) menu = &scene.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
-    TextMesh& centre = text(scene, "MiniInfo", hud.transform(), {0.0f, 0.16f, 0.0f}, 0.05f, true, tycoon::MiniInfoScript::WHITE,
-                            TextMesh::Anchor::MiddleCenter);
+    TextMesh& centre = ui.text(hud.transform(), "MiniInfo", {0.0f, 0.16f, 0.0f},
+                               {0.05f, true, tycoon::MiniInfoScript::WHITE, TextMesh::Anchor::MiddleCenter});
     centre.color.a = 0.0f;
     centre.maxWidth = 0.84f;  // the board's width: longer messages take two lines
     centre.alignment = engine::TextAlignment::Center;
@@ -376,20 +310,20 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     if (!menu->popups.gameUI) menu->popups.gameUI = &hud;
 
     // The camera switch, between the right-hand panels.
-    GameObject& button = child(scene, "SwitchCameraButton", *columns[1], {-0.06f, 0.0f, 0.0f});
+    GameObject& button = ui.child(*columns[1], "SwitchCameraButton", {-0.06f, 0.0f, 0.0f});
     button.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
-    shape(scene, "Back", button.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
-    shape(scene, "Edge", button.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
+    ui.shape(button.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
+    ui.shape(button.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
     // A camera: body, lens, viewfinder.
-    shape(scene, "Body", button.transform(), {0, -0.003f, 0}, roundedRect({0.044f, 0.028f}, 0.005f), flat(palette::kPanelText));
-    shape(scene, "Top", button.transform(), {-0.008f, 0.013f, 0}, roundedRect({0.016f, 0.008f}, 0.002f), flat(palette::kPanelText));
-    shape(scene, "Lens", button.transform(), {0, -0.003f, -0.001f}, roundedRect({0.018f, 0.018f}, 0.009f), flat(palette::kPanel));
+    ui.shape(button.transform(), "Body", {0, -0.003f, 0}, roundedRect({0.044f, 0.028f}, 0.005f), palette::kPanelText);
+    ui.shape(button.transform(), "Top", {-0.008f, 0.013f, 0}, roundedRect({0.016f, 0.008f}, 0.002f), palette::kPanelText);
+    ui.shape(button.transform(), "Lens", {0, -0.003f, -0.001f}, roundedRect({0.018f, 0.018f}, 0.009f), palette::kPanel);
 
     // The sound switch beside it: its own picture shows whether the game is muted.
-    GameObject& mute = child(scene, "MuteButton", *columns[1], {-0.15f, 0.0f, 0.0f});
+    GameObject& mute = ui.child(*columns[1], "MuteButton", {-0.15f, 0.0f, 0.0f});
     mute.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
-    shape(scene, "Back", mute.transform(), {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), flat(palette::kPanel));
-    shape(scene, "Edge", mute.transform(), {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), flat(palette::kPanelEdge));
+    ui.shape(mute.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
+    ui.shape(mute.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
     auto& icons = mute.addComponent<MuteIcons>();
     for (bool muted : {false, true}) {
         auto m = Material::create(speakerIcon(muted), false);

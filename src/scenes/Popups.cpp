@@ -17,26 +17,15 @@
 #include "game/ui/TradeMenuScript.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
+#include "scenes/Kit.h"
 
 namespace scenes {
 namespace {
 
-engine::GameObject& child(engine::Scene& scene, engine::GameObject& parent, std::string name) {
-    return scene.createObject(std::move(name), &parent.transform());
-}
-
-engine::TextMesh& text(engine::Scene& scene, engine::GameObject& parent, std::string name) {
-    return child(scene, parent, std::move(name)).addComponent<engine::TextMesh>();
-}
-
-engine::MeshRenderer& picture(engine::Scene& scene, engine::GameObject& parent, std::string name) {
-    return child(scene, parent, std::move(name)).addComponent<engine::MeshRenderer>();
-}
-
 // A popup root: hidden before its component is added, so the component first wakes when the
 // popup is shown.
-engine::GameObject& popup(engine::Scene& scene, engine::GameObject& parent, std::string name) {
-    engine::GameObject& root = child(scene, parent, std::move(name));
+engine::GameObject& popup(const kit::Builder& objects, engine::GameObject& parent, std::string name) {
+    engine::GameObject& root = objects.child(parent, std::move(name));
     root.setActive(false);
     return root;
 }
@@ -47,41 +36,41 @@ tycoon::GameMenuController& findOrMakeController(engine::Scene& scene) {
     return scene.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
 }
 
-engine::GameObject& buildBankruptMenu(engine::Scene& scene, engine::GameObject& parent) {
-    engine::GameObject& root = popup(scene, parent, "BankruptMenu");
+engine::GameObject& buildBankruptMenu(const kit::Builder& objects, engine::GameObject& parent) {
+    engine::GameObject& root = popup(objects, parent, "BankruptMenu");
     auto& menu = root.addComponent<tycoon::BankruptMenuScript>();
-    menu.playerName = &text(scene, root, "PlayerName");
-    menu.pawn = &picture(scene, root, "Pawn");
-    child(scene, root, "BankruptMenu_OKButton");
+    menu.playerName = &objects.text(root, "PlayerName");
+    menu.pawn = &objects.picture(root, "Pawn");
+    objects.child(root, "BankruptMenu_OKButton");
     return root;
 }
 
-engine::GameObject& buildWinLooseMenu(engine::Scene& scene, engine::GameObject& parent) {
-    engine::GameObject& root = popup(scene, parent, "WinLooseMenu");
+engine::GameObject& buildWinLooseMenu(const kit::Builder& objects, engine::GameObject& parent) {
+    engine::GameObject& root = popup(objects, parent, "WinLooseMenu");
     auto& menu = root.addComponent<tycoon::WinLooseMenuScript>();
-    menu.title = &text(scene, root, "Title");
-    menu.points = &text(scene, root, "Points");
+    menu.title = &objects.text(root, "Title");
+    menu.points = &objects.text(root, "Points");
     for (size_t i = 0; i < 4; ++i) {
-        engine::GameObject& row = child(scene, root, "Row" + std::to_string(i));
-        engine::TextMesh& number = text(scene, row, "Number");
+        engine::GameObject& row = objects.child(root, "Row" + std::to_string(i));
+        engine::TextMesh& number = objects.text(row, "Number");
         number.text = std::to_string(i + 1);
         menu.numbers[i] = &number;
-        menu.pawns[i] = &picture(scene, row, "Pawn");
-        menu.playerNames[i] = &text(scene, row, "Name");
-        menu.netWorths[i] = &text(scene, row, "NetWorth");
+        menu.pawns[i] = &objects.picture(row, "Pawn");
+        menu.playerNames[i] = &objects.text(row, "Name");
+        menu.netWorths[i] = &objects.text(row, "NetWorth");
     }
-    child(scene, root, "WinLooseMenu_MenuButton");
+    objects.child(root, "WinLooseMenu_MenuButton");
     return root;
 }
 
-engine::GameObject& buildTradeInfoMenu(engine::Scene& scene, engine::GameObject& parent) {
-    engine::GameObject& root = popup(scene, parent, "TradeInfoMenu");
+engine::GameObject& buildTradeInfoMenu(const kit::Builder& objects, engine::GameObject& parent) {
+    engine::GameObject& root = popup(objects, parent, "TradeInfoMenu");
     auto& menu = root.addComponent<tycoon::TradeInfoMenu>();
-    menu.aTitle = &text(scene, root, "ATitle");
-    menu.bTitle = &text(scene, root, "BTitle");
-    menu.aCash = &text(scene, root, "ACash");
-    menu.bCash = &text(scene, root, "BCash");
-    child(scene, root, "TradeInfoMenu_OKButton");
+    menu.aTitle = &objects.text(root, "ATitle");
+    menu.bTitle = &objects.text(root, "BTitle");
+    menu.aCash = &objects.text(root, "ACash");
+    menu.bCash = &objects.text(root, "BCash");
+    objects.child(root, "TradeInfoMenu_OKButton");
     return root;
 }
 
@@ -93,64 +82,65 @@ engine::GameObject& markTemplate(engine::Scene& scene, std::string name) {
     return mark;
 }
 
-engine::GameObject& buildTradeMenu(engine::Scene& scene, engine::GameObject& parent) {
-    engine::GameObject& root = popup(scene, parent, "TradeMenu");
+engine::GameObject& buildTradeMenu(const kit::Builder& objects, engine::GameObject& parent) {
+    engine::GameObject& root = popup(objects, parent, "TradeMenu");
     auto& menu = root.addComponent<tycoon::TradeMenuScript>();
-    menu.title = &text(scene, root, "Title");
-    menu.opponentNames.push_back(&text(scene, root, "OpponentName"));
-    menu.giveCash = &text(scene, root, "GiveCash");
-    menu.getCash = &text(scene, root, "GetCash");
-    menu.giveValue = &text(scene, root, "GiveValue");
-    menu.getValue = &text(scene, root, "GetValue");
-    menu.leftPanel = &child(scene, root, "LeftPanel");
-    menu.rightPanel = &child(scene, root, "RightPanel");
+    menu.title = &objects.text(root, "Title");
+    menu.opponentNames.push_back(&objects.text(root, "OpponentName"));
+    menu.giveCash = &objects.text(root, "GiveCash");
+    menu.getCash = &objects.text(root, "GetCash");
+    menu.giveValue = &objects.text(root, "GiveValue");
+    menu.getValue = &objects.text(root, "GetValue");
+    menu.leftPanel = &objects.child(root, "LeftPanel");
+    menu.rightPanel = &objects.child(root, "RightPanel");
     // A slot on each side for every square that can change hands.
-    if (engine::GameObject* board = scene.find("Board", true))
+    if (engine::GameObject* board = objects.scene().find("Board", true))
         for (engine::Transform* square : board->transform().children()) {
             const auto* land = square->gameObject().getComponent<tycoon::LandScript>();
             if (!land || !(land->type == tycoon::LandType::Land || land->type == tycoon::LandType::Transport ||
                            land->type == tycoon::LandType::Company))
                 continue;
             const std::string& id = square->gameObject().name;
-            child(scene, *menu.leftPanel, "TradeMenu_L_" + id);
-            child(scene, *menu.rightPanel, "TradeMenu_R_" + id);
+            objects.child(*menu.leftPanel, "TradeMenu_L_" + id);
+            objects.child(*menu.rightPanel, "TradeMenu_R_" + id);
         }
-    menu.cardCheckRightTemplate = &markTemplate(scene, "CardCheckRight");
-    menu.cardCheckLeftTemplate = &markTemplate(scene, "CardCheckLeft");
-    menu.mortgagedTemplate = &markTemplate(scene, "MortgagedMark");
-    menu.housedTemplate = &markTemplate(scene, "HousedMark");
+    menu.cardCheckRightTemplate = &markTemplate(objects.scene(), "CardCheckRight");
+    menu.cardCheckLeftTemplate = &markTemplate(objects.scene(), "CardCheckLeft");
+    menu.mortgagedTemplate = &markTemplate(objects.scene(), "MortgagedMark");
+    menu.housedTemplate = &markTemplate(objects.scene(), "HousedMark");
 
-    engine::GameObject& keypad = child(scene, root, "MoneyInput");
+    engine::GameObject& keypad = objects.child(root, "MoneyInput");
     auto& money = keypad.addComponent<tycoon::MoneyInputScript>();
-    money.inputField = &text(scene, keypad, "InputField");
-    for (int digit = 0; digit <= 9; ++digit) child(scene, keypad, "MoneyInput_" + std::to_string(digit) + "Button");
-    child(scene, keypad, "MoneyInput_DotButton");
-    child(scene, keypad, "MoneyInput_DeleteButton");
-    child(scene, keypad, "TradeMenu_MoneyInputOKButton");
+    money.inputField = &objects.text(keypad, "InputField");
+    for (int digit = 0; digit <= 9; ++digit) objects.child(keypad, "MoneyInput_" + std::to_string(digit) + "Button");
+    objects.child(keypad, "MoneyInput_DotButton");
+    objects.child(keypad, "MoneyInput_DeleteButton");
+    objects.child(keypad, "TradeMenu_MoneyInputOKButton");
     menu.moneyInput = &money;
 
-    engine::GameObject& negative = child(scene, root, "NegativeResultPopup");
-    child(scene, negative, "TradeMenu_NegativeReultOKButton");
+    engine::GameObject& negative = objects.child(root, "NegativeResultPopup");
+    objects.child(negative, "TradeMenu_NegativeReultOKButton");
     menu.negativeResultPopup = &negative;
-    child(scene, root, "TradeMenu_ChangeGiveButton");
-    child(scene, root, "TradeMenu_ChangeGetButton");
-    child(scene, root, "TradeMenu_SubmitButton");
-    menu.cancelButton = &child(scene, root, "TradeMenu_CancelButton");
-    menu.declineButton = &child(scene, root, "TradeMenu_DeclineButton");
+    objects.child(root, "TradeMenu_ChangeGiveButton");
+    objects.child(root, "TradeMenu_ChangeGetButton");
+    objects.child(root, "TradeMenu_SubmitButton");
+    menu.cancelButton = &objects.child(root, "TradeMenu_CancelButton");
+    menu.declineButton = &objects.child(root, "TradeMenu_DeclineButton");
     return root;
 }
 
 }  // namespace
 
 tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
+    const kit::Builder objects(scene);
     tycoon::GameMenuController& menu = findOrMakeController(scene);
-    engine::GameObject& root = child(scene, menu.gameObject(), "Popups");
+    engine::GameObject& root = objects.child(menu.gameObject(), "Popups");
     tycoon::GameMenuController::Popups& p = menu.popups;
     p.auctionMenu = &buildAuctionMenu(scene, &root.transform()).gameObject();
-    p.bankruptMenu = &buildBankruptMenu(scene, root);
-    p.winLooseMenu = &buildWinLooseMenu(scene, root);
-    p.tradeMenu = &buildTradeMenu(scene, root);
-    p.tradeInfoMenu = &buildTradeInfoMenu(scene, root);
+    p.bankruptMenu = &buildBankruptMenu(objects, root);
+    p.winLooseMenu = &buildWinLooseMenu(objects, root);
+    p.tradeMenu = &buildTradeMenu(objects, root);
+    p.tradeInfoMenu = &buildTradeInfoMenu(objects, root);
     return menu;
 }
 
