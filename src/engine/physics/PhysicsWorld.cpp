@@ -34,6 +34,8 @@ constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskStatic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupStatic | kGroupKinematic;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
+// A body at rest meets what moves and the triggers, not the static world it lies on.
+constexpr int kMaskResting = kGroupDynamic | kGroupTrigger;
 
 // What a Bullet object's user pointer points at.
 constexpr int kKindBody = 1;
@@ -122,6 +124,12 @@ struct BodyRecord {
     bool kinematic = false;
     bool inWorld = false;
     bool dirty = true;  // shape, mass or settings to apply
+    // Fell asleep and was made a static collider until code moves or pushes it: a body at rest
+    // costs nothing in the steps others move in and is never woken by what touches it.
+    bool resting = false;
+    // The solid contacts it had when it came to rest: with the static world and other resting
+    // bodies they hold while it rests (neither side moves), though Bullet no longer pairs them.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> restContacts;
 };
 
 }  // namespace detail
@@ -263,6 +271,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t seenPlacements = 0;
     // Some body has forces, torques or a spin cap waiting for applyPending().
     bool inputsPending = true;
+    std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
 
     explicit Impl(Engine& e) : engine(&e) {
         // Bullet keeps this setting in one global; every world sets the same value, once.
@@ -470,6 +479,7 @@ struct PhysicsWorld::Impl {
     void detach(ColliderRecord& c) {
         changed = stale = true;
         notesValid = false;
+        wakeRestingOn(c.id);
         if (c.object) {
             wakeTouching(c.object.get());
             world.removeCollisionObject(c.object.get());
@@ -549,7 +559,7 @@ struct PhysicsWorld::Impl {
         if (b.inWorld) {
             v = b.body->getLinearVelocity();
             w = b.body->getAngularVelocity();
-            wakeTouching(b.body.get());
+            if (!b.resting) wakeTouching(b.body.get());
             world.removeRigidBody(b.body.get());
             b.inWorld = false;
         }
@@ -557,8 +567,10 @@ struct PhysicsWorld::Impl {
         for (ColliderRecord* c : b.solids) compound->addChildShape(pose(c->pos, c->rot), c->btShape.get());
         Rigidbody& rb = *b.comp;
         b.kinematic = rb.isKinematic_;
-        const float mass = b.kinematic ? 0.0f : rb.mass_;
-        const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : inertiaOf(b, mass);
+        if (b.kinematic) b.resting = false;
+        const bool fixed = b.kinematic || b.resting;
+        const float mass = fixed ? 0.0f : rb.mass_;
+        const btVector3 inertia = fixed ? btVector3(0, 0, 0) : inertiaOf(b, mass);
         if (!b.body) {
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
             info.m_friction = kFriction;
@@ -583,6 +595,12 @@ struct PhysicsWorld::Impl {
             b.body->setMotionState(&b.motion);
             b.body->forceActivationState(DISABLE_DEACTIVATION);
             v = w = btVector3(0, 0, 0);
+        } else if (b.resting) {
+            b.body->setCollisionFlags((b.body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT) &
+                                      ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.body->setMotionState(nullptr);
+            b.body->forceActivationState(ISLAND_SLEEPING);
+            v = w = btVector3(0, 0, 0);
         } else {
             b.body->setCollisionFlags(b.body->getCollisionFlags() &
                                       ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
@@ -593,7 +611,8 @@ struct PhysicsWorld::Impl {
         b.body->updateInertiaTensor();
         applyGravity(b);
         world.addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
-                           b.kinematic ? kMaskKinematic : kMaskDynamic);
+                           b.kinematic ? kMaskKinematic : b.resting ? kMaskResting : kMaskDynamic);
+        if (b.resting) b.body->forceActivationState(ISLAND_SLEEPING);
         b.body->setLinearVelocity(v);
         b.body->setAngularVelocity(w);
         b.inWorld = true;
@@ -639,6 +658,7 @@ struct PhysicsWorld::Impl {
                         boundsStale = true;  // triggers are always awake: the step updates them
                     } else {
                         wakeTouching(c.object.get());
+                        wakeRestingOn(c.id);
                         world.updateSingleAabb(c.object.get());
                     }
                 }
@@ -660,6 +680,7 @@ struct PhysicsWorld::Impl {
             const glm::quat q = t.rotation();
             storeChain(b);
             if (sameBits(p, b.pos) && sameBits(q, b.rot)) continue;
+            unrest(b);
             changed = true;
             b.pos = p;
             b.rot = q;
@@ -687,6 +708,88 @@ struct PhysicsWorld::Impl {
         if (len > maxSpin) body.setAngularVelocity(w * (maxSpin / len));
     }
 
+    // Bodies Bullet put to sleep in this step come to rest as static colliders; a resting body
+    // that a moving one presses into takes part again (a piece placed under it lifts it).
+    void restSleepers() {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            BodyRecord* a = bodyOf(m->getBody0());
+            BodyRecord* b = bodyOf(m->getBody1());
+            if (!a || !b || a->resting == b->resting) continue;
+            BodyRecord& still = a->resting ? *a : *b;
+            const BodyRecord& moving = a->resting ? *b : *a;
+            if (moving.kinematic || !moving.body->isActive()) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() < 0) {
+                    pressed.push_back(&still);
+                    break;
+                }
+        }
+        // After the pass: waking rebuilds the body, which changes the manifolds.
+        for (BodyRecord* b : pressed) unrest(*b);
+        pressed.clear();
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            if (!b.inWorld || b.kinematic || b.resting || b.dirty || b.body->isActive()) continue;
+            b.restContacts.clear();
+            for (const PairKey& p : touchingPairs)
+                if (ownsCollider(b, p.first) || ownsCollider(b, p.second)) b.restContacts.push_back(p);
+            b.resting = true;
+            b.dirty = true;
+            rebuild(b);
+        }
+    }
+
+    static bool ownsCollider(const BodyRecord& b, std::uint64_t id) {
+        for (const ColliderRecord* c : b.solids)
+            if (c->id == id) return true;
+        return false;
+    }
+
+    // The resting bodies that lie on the collider: it moved or went, so they take part again.
+    void wakeRestingOn(std::uint64_t colliderId) {
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            if (!b.resting) continue;
+            for (const PairKey& p : b.restContacts)
+                if ((p.first == colliderId || p.second == colliderId) && !ownsCollider(b, colliderId)) {
+                    unrest(b);
+                    break;
+                }
+        }
+    }
+
+    // The held contacts of resting bodies whose other side is static or resting too.
+    void appendRestContacts(std::vector<std::pair<PairKey, float>>& touching) const {
+        for (const auto& bp : bodies) {
+            const BodyRecord& b = *bp;
+            if (!b.resting) continue;
+            for (const PairKey& p : b.restContacts) {
+                const std::uint64_t other = ownsCollider(b, p.first) ? p.second : p.first;
+                auto it = live.find(other);
+                if (it == live.end()) continue;
+                const BodyRecord* ob = it->second->body;
+                if (!ob || ob->resting) touching.push_back({p, 0.0f});
+            }
+        }
+    }
+
+    static BodyRecord* bodyOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kKindBody ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
+    }
+
+    // A resting body that code moves or pushes takes part in the dynamics again, awake.
+    void unrest(BodyRecord& b) {
+        if (!b.resting) return;
+        b.resting = false;
+        b.dirty = true;
+        rebuild(b);
+        b.body->activate(true);
+        // What rests on it rests no longer.
+        for (const ColliderRecord* c : b.solids) wakeRestingOn(c->id);
+    }
+
     void applyPending(float dt) {
         if (!inputsPending) return;
         inputsPending = false;
@@ -694,10 +797,11 @@ struct PhysicsWorld::Impl {
             BodyRecord& b = *bp;
             Rigidbody& rb = *b.comp;
             if (!b.kinematic) {
-                btRigidBody& body = *b.body;
                 const glm::vec3 dv = rb.pendingAcceleration_ * dt;
                 const glm::vec3 dw = rb.pendingAngularAcceleration_ * dt;
                 const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
+                if (!sameBits(dv, glm::vec3(0.0f)) || !sameBits(dw, glm::vec3(0.0f)) || !angular.isZero()) unrest(b);
+                btRigidBody& body = *b.body;
                 if (!sameBits(dv, glm::vec3(0.0f)) || !sameBits(dw, glm::vec3(0.0f)) || !angular.isZero())
                     changed = true;
                 if (!sameBits(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
@@ -814,6 +918,7 @@ struct PhysicsWorld::Impl {
         }
         std::sort(triggers.begin(), triggers.end());
         triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+        appendRestContacts(touching);
         std::stable_sort(touching.begin(), touching.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
 
@@ -911,6 +1016,7 @@ void PhysicsWorld::step(float dt) {
         w.writeBack();
         w.collect(events);
         w.changed = false;
+        w.restSleepers();
     }
     w.stepping = false;
     w.deliver(events);
@@ -1024,6 +1130,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
     if (rb.world_ != this) return;
     rb.record_->dirty = true;
+    rb.record_->resting = false;
     impl_->rebuild(*rb.record_);
     rb.record_->body->activate(true);
 }
@@ -1066,6 +1173,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 glm::vec3 PhysicsWorld::velocity(const Rigidbody& rb) const { return gl(rb.record_->body->getLinearVelocity()); }
 
 void PhysicsWorld::setVelocity(Rigidbody& rb, const glm::vec3& v) {
+    impl_->unrest(*rb.record_);
     btRigidBody& body = *rb.record_->body;
     body.setLinearVelocity(bt(v));
     body.activate(true);
@@ -1076,6 +1184,7 @@ glm::vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const {
 }
 
 void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
+    impl_->unrest(*rb.record_);
     btRigidBody& body = *rb.record_->body;
     body.setAngularVelocity(bt(w));
     Impl::clampSpin(body, rb.maxAngularVelocity_);
@@ -1091,7 +1200,10 @@ bool PhysicsWorld::isSleeping(const Rigidbody& rb) const {
     return rb.record_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::wakeUp(Rigidbody& rb) { rb.record_->body->activate(true); }
+void PhysicsWorld::wakeUp(Rigidbody& rb) {
+    impl_->unrest(*rb.record_);
+    rb.record_->body->activate(true);
+}
 
 void PhysicsWorld::sleep(Rigidbody& rb) {
     btRigidBody& body = *rb.record_->body;

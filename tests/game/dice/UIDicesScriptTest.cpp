@@ -14,6 +14,7 @@ struct OnScreenDice : testing_support::TableFixture {
 
     void SetUp() override {
         TableFixture::SetUp();
+        e.onRender = [] {};  // the spin runs only while something draws the engine
         ui = scenes::buildDiceTable(e.activeScene(), pc->gameObject()).uiDices;
         seat(2, true);
         auto model = std::make_unique<testing_support::ScriptedPlayer>();
