@@ -272,6 +272,10 @@ struct PhysicsWorld::Impl {
     // Some body has forces, torques or a spin cap waiting for applyPending().
     bool inputsPending = true;
     std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
+    // Scratch lists of a step, kept so a step allocates nothing once they have grown.
+    std::vector<PairKey> scratchTriggers, scratchNow;
+    std::vector<std::pair<PairKey, float>> scratchTouching;
+    std::vector<Event> spareEvents;
 
     explicit Impl(Engine& e) : engine(&e) {
         // Bullet keeps this setting in one global; every world sets the same value, once.
@@ -888,6 +892,8 @@ struct PhysicsWorld::Impl {
         nextNotes.clear();
         nextFound.clear();
         const int n = dispatcher.getNumManifolds();
+        // Every manifold slept through the step and gives what it gave: so do the pairs.
+        bool same = notesValid && static_cast<size_t>(n) == notes.size();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* oa = m->getBody0();
@@ -901,6 +907,7 @@ struct PhysicsWorld::Impl {
                 const ManifoldNote& was = notes[at];
                 nextFound.insert(nextFound.end(), found.begin() + was.first, found.begin() + was.first + was.count);
             } else {
+                same = false;
                 readManifold(*m);
             }
             nextNotes.push_back({m, oa, ob, points, asleep, first,
@@ -909,9 +916,15 @@ struct PhysicsWorld::Impl {
         std::swap(notes, nextNotes);
         std::swap(found, nextFound);
         notesValid = true;
+        if (same) {
+            collectQuiet(events);
+            return;
+        }
 
-        std::vector<PairKey> triggers;
-        std::vector<std::pair<PairKey, float>> touching;
+        std::vector<PairKey>& triggers = scratchTriggers;
+        std::vector<std::pair<PairKey, float>>& touching = scratchTouching;
+        triggers.clear();
+        touching.clear();
         for (const Found& f : found) {
             if (f.trigger) triggers.push_back(f.key);
             else touching.push_back({f.key, f.impulse});
@@ -931,9 +944,10 @@ struct PhysicsWorld::Impl {
         for (const PairKey& p : triggers)
             if (std::binary_search(triggerPairs.begin(), triggerPairs.end(), p))
                 events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
-        triggerPairs = std::move(triggers);
+        std::swap(triggerPairs, triggers);
 
-        std::vector<PairKey> now;
+        std::vector<PairKey>& now = scratchNow;
+        now.clear();
         for (size_t i = 0; i < touching.size();) {
             const PairKey key = touching[i].first;
             float impulse = 0;
@@ -942,7 +956,7 @@ struct PhysicsWorld::Impl {
             if (!std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
                 events.push_back({EventKind::CollisionEnter, key.first, key.second, impulse});
         }
-        touchingPairs = std::move(now);
+        std::swap(touchingPairs, now);
     }
 
     // A collider still in the world whose object is not destroyed (destruction is deferred to
@@ -957,9 +971,11 @@ struct PhysicsWorld::Impl {
     void deliverTo(std::uint64_t self, std::uint64_t other, EventKind kind, float impulse) {
         Collider* me = liveCollider(self);
         if (!me || !liveCollider(other)) return;
-        std::vector<Component*> list;  // a handler may add components
-        for (const auto& comp : me->gameObject().components()) list.push_back(comp.get());
-        for (Component* c : list) {
+        // A handler may add components (at the end): those wait for the next contact.
+        const auto& comps = me->gameObject().components();
+        const size_t count = comps.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = comps[i].get();
             Collider* them = liveCollider(other);
             // A collider that left the world took its object's components out of reach too.
             if (!liveCollider(self) || !them) return;
@@ -1007,7 +1023,8 @@ void PhysicsWorld::step(float dt) {
     w.stepping = true;
     w.prepare();
     w.applyPending(dt);
-    std::vector<Event> events;
+    std::vector<Event> events = std::move(w.spareEvents);  // a step from a handler makes its own
+    events.clear();
     if (w.quiet()) {
         w.collectQuiet(events);
     } else {
@@ -1020,6 +1037,7 @@ void PhysicsWorld::step(float dt) {
     }
     w.stepping = false;
     w.deliver(events);
+    w.spareEvents = std::move(events);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
