@@ -103,9 +103,12 @@ int game(double maxSeconds) {
         t.window.runFrame();
         ms.push_back(seconds(Clock::now() - f0) * 1000.0);
     }
-    std::printf("game: %s after %d turns in %.0f s; frame wall time %.2f ms median, %.2f ms p99, %.1f ms worst over %zu "
-                "frames (mode %s)\n",
-                t.show->finished() ? "over" : "NOT over", t.show->turnsPlayed(), seconds(Clock::now() - start),
+    // The first frame draws the scene for the first time (every upload); the rest is play.
+    const double first = ms.empty() ? 0 : ms.front();
+    if (!ms.empty()) ms.erase(ms.begin());
+    std::printf("game: %s after %d turns in %.0f s; first frame %.1f ms, then frame wall time %.2f ms median, %.2f ms p99, "
+                "%.1f ms worst over %zu frames (mode %s)\n",
+                t.show->finished() ? "over" : "NOT over", t.show->turnsPlayed(), seconds(Clock::now() - start), first,
                 percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(),
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;

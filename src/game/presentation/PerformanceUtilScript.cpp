@@ -1,5 +1,6 @@
 #include "game/presentation/PerformanceUtilScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -67,7 +68,8 @@ void PerformanceUtilScript::sendAnalytics() {
     engine::log::debug(std::string("analytics: ") + event);
     avgFPS = 0.0f;
     const Mode current = QualityManager::_currentMode();
-    // Up, only as far as modes not yet found too slow.
+    // Up, only as far as is worth it here and to modes not yet found too slow.
+    if (mode > QualityManager::bestMode()) mode = std::max(current, QualityManager::bestMode());
     while (mode > current && tooSlow[static_cast<size_t>(mode)])
         mode = static_cast<Mode>(static_cast<int>(mode) - 1);
     if (mode == current || current == Mode::NONE) {

@@ -6,7 +6,8 @@
 // frame's own cost where the backend measures it (the paced rate would read 30 on any machine
 // fast enough), else from the frame's length. A mode is left only when two checks in a row
 // fall outside its band, and a mode left for being too slow is not chosen again in this run:
-// otherwise a machine between two modes flips back and forth, dropping frames at each flip.
+// otherwise a machine between two modes flips back and forth, dropping frames at each flip. On
+// a software renderer the watch goes no higher than NORMAL (see QualityManager::bestMode).
 // Optionally shows the rate on screen.
 #include <array>
 #include <string>

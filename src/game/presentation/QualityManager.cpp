@@ -32,6 +32,10 @@ QualityManager::QualityMode QualityManager::firstMode() {
     return engine::QualitySettings::current().softwareRenderer ? QualityMode::LOW : defaultMode;
 }
 
+QualityManager::QualityMode QualityManager::bestMode() {
+    return engine::QualitySettings::current().softwareRenderer ? QualityMode::NORMAL : QualityMode::HIGH;
+}
+
 QualityManager::QualityMode QualityManager::currentMode() {
     const std::string stored = engine::Engine::current().prefs().getString(kPreference, nameOf(firstMode()));
     return parse(stored).value_or(firstMode());

@@ -172,6 +172,13 @@ TEST_F(Quality, ASoftwareRendererStartsAtLowAndTheFrameCostIsTheMeasure) {
     PerformanceUtilScript::avgFPS = 0;
     hb.runFrames(3);
     EXPECT_EQ(PerformanceUtilScript::avgFPS, 0.0f);
+    // Fast as it is, it goes no higher than NORMAL.
+    auto& watch = *e.find("PerformanceUtil")->getComponent<PerformanceUtilScript>();
+    for (int check = 0; check < 3; ++check) {
+        PerformanceUtilScript::avgFPS = 100;
+        watch.sendAnalytics();
+    }
+    EXPECT_EQ(QualityManager::_currentMode(), Mode::NORMAL);
     // A remembered mode is used as it is.
     e.prefs().setString(QualityManager::kPreference, "NORMAL");
     EXPECT_EQ(QualityManager::currentMode(), Mode::NORMAL);
