@@ -149,8 +149,17 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
     const float left = -kPanelWidth / 2.0f, right = kPanelWidth / 2.0f, top = kPanelHeight / 2.0f;
     const float bottom = -kPanelHeight / 2.0f;
 
-    shape(scene, "Background", t, {0, 0, 0.004f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner), flat(palette::kPanel));
-    shape(scene, "Edge", t, {0, 0, 0.003f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), flat(palette::kPanelEdge));
+    // What never changes on a panel is one mesh, one draw: the background, its edge, the
+    // avatar's disc, the coin and the empty card slots, in the order they lie over each other
+    // (the interface is drawn far to near). The parts keep their depths behind the panel's
+    // face, so what is drawn over them (marker, pictures, texts, cards) still covers them.
+    constexpr float kFaceDepth = 0.004f;
+    std::vector<Mesh::Part> face;
+    const auto addPart = [&](std::shared_ptr<const Mesh> mesh, vec3 at, const vec4& color) {
+        face.push_back({std::move(mesh), glm::translate(glm::mat4(1.0f), at - vec3(0, 0, kFaceDepth)), color});
+    };
+    addPart(roundedRect({kPanelWidth, kPanelHeight}, kCorner), {0, 0, 0.004f}, palette::kPanel);
+    addPart(roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), {0, 0, 0.003f}, palette::kPanelEdge);
 
     auto& script = panel.addComponent<tycoon::InfoPanelScript>();
 
@@ -163,7 +172,7 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
     script.activeMarker = &marker;
 
     const vec3 avatarAt{left + 0.055f, top - 0.058f, 0.0f};
-    shape(scene, "Avatar", t, avatarAt + vec3(0, 0, 0.001f), roundedRect({0.08f, 0.08f}, 0.04f), flat({0.16f, 0.19f, 0.25f, 1.0f}));
+    addPart(roundedRect({0.08f, 0.08f}, 0.04f), avatarAt + vec3(0, 0, 0.001f), {0.16f, 0.19f, 0.25f, 1.0f});
     GameObject& character = child(scene, "Character", t, avatarAt);
     script.character = &character.addComponent<engine::SpriteRenderer>();
     character.setActive(false);
@@ -177,7 +186,7 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
     script.timerText = &text(scene, "Timer", t, {right - 0.018f, top - 0.178f, 0}, 0.03f, true, palette::kPanelText,
                              TextMesh::Anchor::MiddleRight);
     // Money: the cash large, its last change beside it, the net worth below.
-    shape(scene, "Coin", t, {left + 0.124f, top - 0.098f, 0}, roundedRect({0.026f, 0.026f}, 0.013f), flat({0.95f, 0.78f, 0.25f, 1.0f}));
+    const vec3 coinAt{left + 0.124f, top - 0.098f, 0};
     script.cashValue = &text(scene, "Cash", t, {left + 0.146f, top - 0.098f, 0}, 0.046f, true, palette::kPanelText,
                              TextMesh::Anchor::MiddleLeft);
     TextMesh& change = text(scene, "CashChange", t, {right - 0.018f, top - 0.148f, 0}, 0.032f, true, tycoon::MiniInfoScript::WHITE,
@@ -207,9 +216,10 @@ tycoon::InfoPanelScript& buildPanel(engine::Scene& scene, engine::Transform& col
         // Half way between the panel and the group's colour: there, but quieter than a card.
         vec4 faint = glm::mix(palette::kPanel, cardColor(board, c), 0.5f);
         faint.a = 1.0f;
-        shape(scene, "Slots" + std::to_string(c), t, {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f}, Mesh::combine(slots),
-              flat(faint));
+        addPart(Mesh::combine(slots), {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f}, faint);
     }
+    addPart(roundedRect({0.026f, 0.026f}, 0.013f), coinAt, {0.95f, 0.78f, 0.25f, 1.0f});
+    shape(scene, "Face", t, {0, 0, kFaceDepth}, Mesh::combine(face), flat(vec4(1.0f)));
     for (size_t c = 0; c < columns.size(); ++c)
         for (size_t r = 0; r < columns[c].size(); ++r) {
             const int id = columns[c][r];

@@ -45,6 +45,7 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModelViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -65,7 +66,7 @@ void main() {
     vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vMode = uModeLit.x;
-    vColor = uColor;
+    vColor = uColor * aColor;
     vHighlight = vec3(0.0);
     if (uModeLit.y != 0) {
         vec3 n = normalize(uNormalMatrix * aNormal);
@@ -103,6 +104,7 @@ void main() {
 
 struct Vertex {
     float px, py, pz, nx, ny, nz, u, v;
+    float r = 1, g = 1, b = 1, a = 1;
 };
 
 struct GpuBuffers {
@@ -121,6 +123,8 @@ struct GpuBuffers {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8 * sizeof(float)));
         glBindVertexArray(0);
     }
     void upload(const std::vector<Vertex>& verts, const std::vector<std::uint32_t>& idx, GLenum usage) {
@@ -207,7 +211,8 @@ std::vector<Vertex> toVertices(const Mesh& m) {
         const glm::vec3& p = src->positions[i];
         const glm::vec3& n = src->normals[i];
         const glm::vec2 uv = i < src->uvs.size() ? src->uvs[i] : glm::vec2(0);
-        out[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+        const glm::vec4 c = i < src->colors.size() ? src->colors[i] : glm::vec4(1.0f);
+        out[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
     }
     return out;
 }
@@ -222,7 +227,7 @@ void appendQuads(const TextLayout& lay, int page, std::vector<Vertex>& v, std::v
         for (int k = 0; k < 4; ++k) {
             glm::vec2 p = c[k];
             if (toScreen) p = glm::vec2(*toScreen * glm::vec3(p, 1.0f));
-            v.push_back({p.x, p.y, 0.0f, 0.0f, 0.0f, -1.0f, uv[k].x, uv[k].y});
+            v.push_back({p.x, p.y, 0.0f, 0.0f, 0.0f, -1.0f, uv[k].x, uv[k].y, 1.0f, 1.0f, 1.0f, 1.0f});
         }
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
