@@ -96,20 +96,32 @@ int game(double maxSeconds) {
     }
     t.e.time().timeScale = 4;
     t.e.time().targetFrameRate = 1000;  // no waiting: a frame's wall time is its own
+    // The drawing's share of a frame (the rest is the game's frame and presenting).
+    double drawMs = 0, worstDrawMs = 0;
+    t.e.onRender = [&t, &drawMs, draw = std::move(t.e.onRender)] {
+        const auto d0 = Clock::now();
+        if (draw) draw();
+        drawMs = seconds(Clock::now() - d0) * 1000.0;
+    };
     std::vector<double> ms;
     const auto start = Clock::now();
     while (!t.show->finished() && seconds(Clock::now() - start) < maxSeconds) {
         const auto f0 = Clock::now();
+        drawMs = 0;
         t.window.runFrame();
         ms.push_back(seconds(Clock::now() - f0) * 1000.0);
+        if (ms.size() > 1) worstDrawMs = std::max(worstDrawMs, drawMs);
+        if (ms.size() > 1 && ms.back() > 100.0)
+            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms) at %.1f s, turn %d\n", ms.back(), drawMs,
+                         seconds(Clock::now() - start), t.show->turnsPlayed());
     }
     // The first frame draws the scene for the first time (every upload); the rest is play.
     const double first = ms.empty() ? 0 : ms.front();
     if (!ms.empty()) ms.erase(ms.begin());
     std::printf("game: %s after %d turns in %.0f s; first frame %.1f ms, then frame wall time %.2f ms median, %.2f ms p99, "
-                "%.1f ms worst over %zu frames (mode %s)\n",
+                "%.1f ms worst over %zu frames; drawing at worst %.1f ms (mode %s)\n",
                 t.show->finished() ? "over" : "NOT over", t.show->turnsPlayed(), seconds(Clock::now() - start), first,
-                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(),
+                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(), worstDrawMs,
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;
 }

@@ -30,12 +30,12 @@ constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
 constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
 constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger;
-constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;  // resting bodies are in the dynamic group
 constexpr int kMaskStatic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupStatic | kGroupKinematic;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
 // A body at rest meets what moves and the triggers, not the static world it lies on.
-constexpr int kMaskResting = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskResting = kGroupDynamic | kGroupKinematic | kGroupTrigger;
 
 // What a Bullet object's user pointer points at.
 constexpr int kKindBody = 1;
@@ -723,7 +723,10 @@ struct PhysicsWorld::Impl {
             if (!a || !b || a->resting == b->resting) continue;
             BodyRecord& still = a->resting ? *a : *b;
             const BodyRecord& moving = a->resting ? *b : *a;
-            if (moving.kinematic || !moving.body->isActive()) continue;
+            const bool moves = moving.kinematic ? !moving.body->getLinearVelocity().isZero() ||
+                                                      !moving.body->getAngularVelocity().isZero()
+                                                : moving.body->isActive();
+            if (!moves) continue;
             for (int k = 0; k < m->getNumContacts(); ++k)
                 if (m->getContactPoint(k).getDistance() < 0) {
                     pressed.push_back(&still);
