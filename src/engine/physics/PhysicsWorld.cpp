@@ -1214,6 +1214,7 @@ void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
 
 glm::vec3 PhysicsWorld::angularVelocityChange(Rigidbody& rb, const glm::vec3& torqueImpulse) {
     if (!impl_->stepping) impl_->prepare();  // the inertia of parts attached since the last step
+    impl_->unrest(*rb.record_);              // a resting body has none: it is pushed as a body
     return gl(rb.record_->body->getInvInertiaTensorWorld() * bt(torqueImpulse));
 }
 

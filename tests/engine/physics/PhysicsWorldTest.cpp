@@ -661,6 +661,11 @@ TEST(PhysicsAtRest, SleepingBodiesAnswerForcesAndTheirSupportMoving) {
 
     s.hb.runFor(3.0);
     ASSERT_TRUE(body.isSleeping());
+    body.addTorque({0, 1, 0}, ForceMode::Impulse);  // at once, with the body's own inertia
+    EXPECT_GT(glm::length(body.angularVelocity()), 1.0f);
+
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
     const float y = crate.transform().position().y;
     stand.transform().setLocalPosition({0, 0, 50});  // the support goes, by its parent
     s.hb.runFor(0.5);
