@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "engine/core/Log.h"
+#include "scenes/Presentation.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "seed of the random source (default: from the clock)")
         ->each([&](const std::string&) { options.seeded = true; });
 
+    bool diagnostics = false;
+    cli.add_flag("--diagnostics", diagnostics, "show the frame rate and the on-screen log (for measuring)");
+
     app::Command run;
     // Subcommands register here, one line each.
     app::addSimCommand(cli, run);
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
     app::addWatchCommand(cli, run);
 
     CLI11_PARSE(cli, argc, argv);
+    scenes::setDiagnosticsShown(diagnostics);
 
     if (auto file = logFile(); !file.empty() && !engine::log::openFile(file))
         engine::log::warning("cannot write the log file " + file.string());

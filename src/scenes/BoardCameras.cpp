@@ -79,6 +79,8 @@ void buildBoardCameras(engine::Scene& scene) {
     cam.farClipPlane = 20.0f;
     cam.depth = 10.0f;
     cam.clearFlags = engine::CameraClearFlags::Depth;
+    // Flat panels in front of each other: drawn far to near, with no depth buffer work.
+    cam.depthTest = false;
     cam.cullingMask = 1u << kUiLayer;
 }
 

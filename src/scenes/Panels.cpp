@@ -83,8 +83,17 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     const float left = -kPanelWidth / 2.0f, right = kPanelWidth / 2.0f, top = kPanelHeight / 2.0f;
     const float bottom = -kPanelHeight / 2.0f;
 
-    ui.shape(t, "Background", {0, 0, 0.004f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner), palette::kPanel);
-    ui.shape(t, "Edge", {0, 0, 0.003f}, roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), palette::kPanelEdge);
+    // What never changes on a panel is one mesh, one draw: the background, its edge, the
+    // avatar's disc, the coin and the empty card slots, in the order they lie over each other
+    // (the interface is drawn far to near). The parts keep their depths behind the panel's
+    // face, so what is drawn over them (marker, pictures, texts, cards) still covers them.
+    constexpr float kFaceDepth = 0.004f;
+    std::vector<Mesh::Part> face;
+    const auto addPart = [&](std::shared_ptr<const Mesh> mesh, vec3 at, const vec4& color) {
+        face.push_back({std::move(mesh), glm::translate(glm::mat4(1.0f), at - vec3(0, 0, kFaceDepth)), color});
+    };
+    addPart(roundedRect({kPanelWidth, kPanelHeight}, kCorner), {0, 0, 0.004f}, palette::kPanel);
+    addPart(roundedRect({kPanelWidth, kPanelHeight}, kCorner, 0.0025f), {0, 0, 0.003f}, palette::kPanelEdge);
 
     auto& script = panel.addComponent<tycoon::InfoPanelScript>();
 
@@ -97,7 +106,7 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     script.activeMarker = &marker;
 
     const vec3 avatarAt{left + 0.055f, top - 0.058f, 0.0f};
-    ui.shape(t, "Avatar", avatarAt + vec3(0, 0, 0.001f), roundedRect({0.08f, 0.08f}, 0.04f), {0.16f, 0.19f, 0.25f, 1.0f});
+    addPart(roundedRect({0.08f, 0.08f}, 0.04f), avatarAt + vec3(0, 0, 0.001f), {0.16f, 0.19f, 0.25f, 1.0f});
     GameObject& character = ui.child(t, "Character", avatarAt);
     script.character = &character.addComponent<engine::SpriteRenderer>();
     character.setActive(false);
@@ -111,7 +120,7 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     script.timerText = &ui.text(t, "Timer", {right - 0.018f, top - 0.178f, 0},
                                 {0.03f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
     // Money: the cash large, its last change beside it, the net worth below.
-    ui.shape(t, "Coin", {left + 0.124f, top - 0.098f, 0}, roundedRect({0.026f, 0.026f}, 0.013f), {0.95f, 0.78f, 0.25f, 1.0f});
+    const vec3 coinAt{left + 0.124f, top - 0.098f, 0};
     script.cashValue =
         &ui.text(t, "Cash", {left + 0.146f, top - 0.098f, 0}, {0.046f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
     TextMesh& change = ui.text(t, "CashChange", {right - 0.018f, top - 0.148f, 0},
@@ -141,9 +150,10 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
         // Half way between the panel and the group's colour: there, but quieter than a card.
         vec4 faint = glm::mix(palette::kPanel, cardColor(board, c), 0.5f);
         faint.a = 1.0f;
-        ui.shape(t, "Slots" + std::to_string(c), {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f},
-                 Mesh::combine(slots), faint);
+        addPart(Mesh::combine(slots), {gridLeft + stepX * static_cast<float>(c), gridTop, 0.001f}, faint);
     }
+    addPart(roundedRect({0.026f, 0.026f}, 0.013f), coinAt, {0.95f, 0.78f, 0.25f, 1.0f});
+    ui.shape(t, "Face", {0, 0, kFaceDepth}, Mesh::combine(face), vec4(1.0f));
     for (size_t c = 0; c < columns.size(); ++c)
         for (size_t r = 0; r < columns[c].size(); ++r) {
             const int id = columns[c][r];

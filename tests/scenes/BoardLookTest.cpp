@@ -101,6 +101,7 @@ TEST_F(Look, RussianTitlesOnTheBoard) {
 }
 
 TEST_F(Look, LabelsReadUprightFromEveryCamera) {
+    e.onRender = [] {};  // labels turn only while something draws the engine
     load();
     tycoon::ChangeCameraScript& rig = cameras();
     ASSERT_EQ(rig.cameras.size(), 3u);

@@ -54,7 +54,6 @@ struct WindowBackend::Impl {
     bool guiChanged = false;
     bool mustDraw = true;
     bool drewThisFrame = false;
-    Uint64 drawnAt = 0;
     std::int64_t picturesDrawn = 0;
 
     void updateScreen() {
@@ -98,7 +97,10 @@ struct WindowBackend::Impl {
                 case SDL_QUIT: engine->quit(); break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_CLOSE) engine->quit();
-                    else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                    else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        updateScreen();
+                        mustDraw = true;
+                    }
                     else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
                              ev.window.event == SDL_WINDOWEVENT_SHOWN)
                         mustDraw = true;
@@ -224,18 +226,15 @@ std::string WindowBackend::open(const WindowOptions& options) {
     i.updateScreen();
     i.renderer->attach(*i.engine);
     // The renderer draws in the frame's render step; it is skipped when nothing it would draw
-    // has changed since the last picture (the window keeps showing that one). A picture is
-    // drawn every two seconds all the same, in case something the fingerprint misses changed.
+    // has changed since the last picture (the window keeps showing that one). The window
+    // system's own reasons to draw again (exposed, restored, resized) set mustDraw.
     i.engine->onRender = [&i, draw = std::move(i.engine->onRender)] {
         i.drewThisFrame = false;
         if (SDL_GetWindowFlags(i.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
         const std::uint64_t picture = pictureSignature(*i.engine);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (!i.mustDraw && !i.guiChanged && picture == i.drawnPicture && now - i.drawnAt < 2 * SDL_GetPerformanceFrequency())
-            return;
+        if (!i.mustDraw && !i.guiChanged && picture == i.drawnPicture) return;
         if (draw) draw();
         i.drawnPicture = picture;
-        i.drawnAt = now;
         i.mustDraw = false;
         i.drewThisFrame = true;
     };
@@ -294,6 +293,8 @@ void WindowBackend::runFrame() {
     }
     i.syncTextInput();
     if (i.sound) i.audio.pump(Audio::of(e));
+    // What the frame itself cost, for the quality watch: the paced rate would hide it.
+    e.time().frameCost = i.drewThisFrame ? static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq) : 0.0;
 
     // Sleep until the next frame is due. Deadlines advance by whole frames so the rate holds
     // on average; after a stall the schedule restarts instead of rushing to catch up.

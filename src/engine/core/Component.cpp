@@ -9,7 +9,8 @@
 namespace engine {
 
 Component::Component(const Component& other)
-    : methods_(other.methods_), routines_(other.routines_), enabled_(other.enabled_), callbacks_(other.callbacks_),
+    : methods_(other.methods_), routines_(other.routines_), enabled_(other.enabled_),
+      onlyWhenDrawn_(other.onlyWhenDrawn_), callbacks_(other.callbacks_),
       cloner_(other.cloner_) {}
 
 Transform& Component::transform() const { return object_->transform(); }

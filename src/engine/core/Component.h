@@ -109,6 +109,12 @@ public:
     void stopAllCoroutines();
 
 protected:
+    /// For components that only change what is drawn (shadows, label turns, spinning icons):
+    /// while no renderer draws the engine (headless games), their update() and fixedUpdate()
+    /// are not called. Each must catch up in its first call once one does. Call it in the
+    /// constructor.
+    void runOnlyWhenDrawn() { onlyWhenDrawn_ = true; }
+
     using MethodFn = std::function<void(Component&, const std::any&)>;
     using RoutineFn = std::function<Routine(Component&, const std::any&)>;
 
@@ -153,6 +159,7 @@ private:
     std::vector<std::pair<std::string, MethodFn>> methods_;
     std::vector<std::pair<std::string, RoutineFn>> routines_;
     bool enabled_ = true;
+    bool onlyWhenDrawn_ = false;
 
     // Engine bookkeeping, never copied.
     GameObject* object_ = nullptr;

@@ -460,9 +460,10 @@ void Engine::runFixedStep() {
     const float frameDelta = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     const size_t n = fixedList_.size();
+    const bool drawn = isDrawn();
     for (size_t i = 0; i < n; ++i) {
         Component* c = fixedList_[i];
-        if (c->running_ && c->started_ && !c->destroyed_) c->fixedUpdate();
+        if (c->running_ && c->started_ && !c->destroyed_ && (drawn || !c->onlyWhenDrawn_)) c->fixedUpdate();
     }
     if (physics_) physics_->step(time_.fixedDeltaTime);
     ++stepCounter_;
@@ -586,9 +587,10 @@ void Engine::frame(float unscaledDelta) {
                          [](const Component* a, const Component* b) { return a->updateOrder() < b->updateOrder(); });
     }
     const size_t n = updateList_.size();
+    const bool drawn = isDrawn();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c->running_ && c->started_ && !c->destroyed_) c->update();
+        if (c->running_ && c->started_ && !c->destroyed_ && (drawn || !c->onlyWhenDrawn_)) c->update();
     }
 
     runInvokes();

@@ -104,6 +104,9 @@ public:
     std::function<void()> onInputUpdate;
     /// Called to draw the frame, before the GUI pass.
     std::function<void()> onRender;
+    /// Whether a renderer draws this engine's frames (its render hook is set). Headless, what
+    /// only changes the picture is left out (see Component::runOnlyWhenDrawn).
+    bool isDrawn() const { return static_cast<bool>(onRender); }
     /// Asks the backend to stop after this frame.
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -19,6 +19,10 @@ struct Time {
     std::int64_t frameCount = 0;     ///< frames begun since start
     int targetFrameRate = 30;        ///< the rate the window backend paces to
     bool inFixedStep = false;        ///< true while physics-step callbacks run
+    /// Real seconds the previous frame took to run and draw its picture, without the wait for
+    /// its turn; 0 when it drew no picture (nothing changed), -1 where nobody measures it (the
+    /// headless backend). Unlike 1 / deltaTime it is not capped by the paced frame rate.
+    double frameCost = -1;
 };
 
 }  // namespace engine

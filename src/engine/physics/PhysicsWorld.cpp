@@ -37,10 +37,12 @@ constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
 constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
 constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
 constexpr int kMaskDynamic = kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupTrigger;
-constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTrigger;  // resting bodies are in the dynamic group
 constexpr int kMaskStatic = kGroupDynamic | kGroupTrigger;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupStatic | kGroupKinematic;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
+// A body at rest meets what moves and the triggers, not the static world it lies on.
+constexpr int kMaskResting = kGroupDynamic | kGroupKinematic | kGroupTrigger;
 
 // What a Bullet object's user pointer points at.
 constexpr int kKindBody = 1;
@@ -129,6 +131,12 @@ struct BodyRecord {
     bool kinematic = false;
     bool inWorld = false;
     bool dirty = true;  // shape, mass or settings to apply
+    // Fell asleep and was made a static collider until code moves or pushes it: a body at rest
+    // costs nothing in the steps others move in and is never woken by what touches it.
+    bool resting = false;
+    // The solid contacts it had when it came to rest: with the static world and other resting
+    // bodies they hold while it rests (neither side moves), though Bullet no longer pairs them.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> restContacts;
 };
 
 }  // namespace detail
@@ -270,6 +278,11 @@ struct PhysicsWorld::Impl {
     std::uint64_t seenPlacements = 0;
     // Some body has forces, torques or a spin cap waiting for applyPending().
     bool inputsPending = true;
+    std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
+    // Scratch lists of a step, kept so a step allocates nothing once they have grown.
+    std::vector<PairKey> scratchTriggers, scratchNow;
+    std::vector<std::pair<PairKey, float>> scratchTouching;
+    std::vector<Event> spareEvents;
 
     explicit Impl(Engine& e) : engine(&e) {
         // Bullet keeps this setting in one global; every world sets the same value, once.
@@ -477,6 +490,7 @@ struct PhysicsWorld::Impl {
     void detach(ColliderRecord& c) {
         changed = stale = true;
         notesValid = false;
+        wakeRestingOn(c.id);
         if (c.object) {
             wakeTouching(c.object.get());
             world.removeCollisionObject(c.object.get());
@@ -556,7 +570,7 @@ struct PhysicsWorld::Impl {
         if (b.inWorld) {
             v = b.body->getLinearVelocity();
             w = b.body->getAngularVelocity();
-            wakeTouching(b.body.get());
+            if (!b.resting) wakeTouching(b.body.get());
             world.removeRigidBody(b.body.get());
             b.inWorld = false;
         }
@@ -564,8 +578,10 @@ struct PhysicsWorld::Impl {
         for (ColliderRecord* c : b.solids) compound->addChildShape(pose(c->pos, c->rot), c->btShape.get());
         Rigidbody& rb = *b.comp;
         b.kinematic = rb.isKinematic_;
-        const float mass = b.kinematic ? 0.0f : rb.mass_;
-        const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : inertiaOf(b, mass);
+        if (b.kinematic) b.resting = false;
+        const bool fixed = b.kinematic || b.resting;
+        const float mass = fixed ? 0.0f : rb.mass_;
+        const btVector3 inertia = fixed ? btVector3(0, 0, 0) : inertiaOf(b, mass);
         if (!b.body) {
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
             info.m_friction = kFriction;
@@ -590,6 +606,12 @@ struct PhysicsWorld::Impl {
             b.body->setMotionState(&b.motion);
             b.body->forceActivationState(DISABLE_DEACTIVATION);
             v = w = btVector3(0, 0, 0);
+        } else if (b.resting) {
+            b.body->setCollisionFlags((b.body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT) &
+                                      ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.body->setMotionState(nullptr);
+            b.body->forceActivationState(ISLAND_SLEEPING);
+            v = w = btVector3(0, 0, 0);
         } else {
             b.body->setCollisionFlags(b.body->getCollisionFlags() &
                                       ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
@@ -600,7 +622,8 @@ struct PhysicsWorld::Impl {
         b.body->updateInertiaTensor();
         applyGravity(b);
         world.addRigidBody(b.body.get(), b.kinematic ? kGroupKinematic : kGroupDynamic,
-                           b.kinematic ? kMaskKinematic : kMaskDynamic);
+                           b.kinematic ? kMaskKinematic : b.resting ? kMaskResting : kMaskDynamic);
+        if (b.resting) b.body->forceActivationState(ISLAND_SLEEPING);
         b.body->setLinearVelocity(v);
         b.body->setAngularVelocity(w);
         b.inWorld = true;
@@ -646,6 +669,7 @@ struct PhysicsWorld::Impl {
                         boundsStale = true;  // triggers are always awake: the step updates them
                     } else {
                         wakeTouching(c.object.get());
+                        wakeRestingOn(c.id);
                         world.updateSingleAabb(c.object.get());
                     }
                 }
@@ -667,6 +691,7 @@ struct PhysicsWorld::Impl {
             const glm::quat q = t.rotation();
             storeChain(b);
             if (sameBits(p, b.pos) && sameBits(q, b.rot)) continue;
+            unrest(b);
             changed = true;
             b.pos = p;
             b.rot = q;
@@ -694,6 +719,91 @@ struct PhysicsWorld::Impl {
         if (len > maxSpin) body.setAngularVelocity(w * (maxSpin / len));
     }
 
+    // Bodies Bullet put to sleep in this step come to rest as static colliders; a resting body
+    // that a moving one presses into takes part again (a piece placed under it lifts it).
+    void restSleepers() {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            BodyRecord* a = bodyOf(m->getBody0());
+            BodyRecord* b = bodyOf(m->getBody1());
+            if (!a || !b || a->resting == b->resting) continue;
+            BodyRecord& still = a->resting ? *a : *b;
+            const BodyRecord& moving = a->resting ? *b : *a;
+            const bool moves = moving.kinematic ? !moving.body->getLinearVelocity().isZero() ||
+                                                      !moving.body->getAngularVelocity().isZero()
+                                                : moving.body->isActive();
+            if (!moves) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() < 0) {
+                    pressed.push_back(&still);
+                    break;
+                }
+        }
+        // After the pass: waking rebuilds the body, which changes the manifolds.
+        for (BodyRecord* b : pressed) unrest(*b);
+        pressed.clear();
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            if (!b.inWorld || b.kinematic || b.resting || b.dirty || b.body->isActive()) continue;
+            b.restContacts.clear();
+            for (const PairKey& p : touchingPairs)
+                if (ownsCollider(b, p.first) || ownsCollider(b, p.second)) b.restContacts.push_back(p);
+            b.resting = true;
+            b.dirty = true;
+            rebuild(b);
+        }
+    }
+
+    static bool ownsCollider(const BodyRecord& b, std::uint64_t id) {
+        for (const ColliderRecord* c : b.solids)
+            if (c->id == id) return true;
+        return false;
+    }
+
+    // The resting bodies that lie on the collider: it moved or went, so they take part again.
+    void wakeRestingOn(std::uint64_t colliderId) {
+        for (auto& bp : bodies) {
+            BodyRecord& b = *bp;
+            if (!b.resting) continue;
+            for (const PairKey& p : b.restContacts)
+                if ((p.first == colliderId || p.second == colliderId) && !ownsCollider(b, colliderId)) {
+                    unrest(b);
+                    break;
+                }
+        }
+    }
+
+    // The held contacts of resting bodies whose other side is static or resting too.
+    void appendRestContacts(std::vector<std::pair<PairKey, float>>& touching) const {
+        for (const auto& bp : bodies) {
+            const BodyRecord& b = *bp;
+            if (!b.resting) continue;
+            for (const PairKey& p : b.restContacts) {
+                const std::uint64_t other = ownsCollider(b, p.first) ? p.second : p.first;
+                auto it = live.find(other);
+                if (it == live.end()) continue;
+                const BodyRecord* ob = it->second->body;
+                if (!ob || ob->resting) touching.push_back({p, 0.0f});
+            }
+        }
+    }
+
+    static BodyRecord* bodyOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kKindBody ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
+    }
+
+    // A resting body that code moves or pushes takes part in the dynamics again, awake.
+    void unrest(BodyRecord& b) {
+        if (!b.resting) return;
+        b.resting = false;
+        b.dirty = true;
+        rebuild(b);
+        b.body->activate(true);
+        // What rests on it rests no longer.
+        for (const ColliderRecord* c : b.solids) wakeRestingOn(c->id);
+    }
+
     void applyPending(float dt) {
         if (!inputsPending) return;
         inputsPending = false;
@@ -701,10 +811,11 @@ struct PhysicsWorld::Impl {
             BodyRecord& b = *bp;
             Rigidbody& rb = *b.comp;
             if (!b.kinematic) {
-                btRigidBody& body = *b.body;
                 const glm::vec3 dv = rb.pendingAcceleration_ * dt;
                 const glm::vec3 dw = rb.pendingAngularAcceleration_ * dt;
                 const btVector3 angular = bt(rb.pendingTorque_ * dt + rb.pendingAngularImpulse_);
+                if (!sameBits(dv, glm::vec3(0.0f)) || !sameBits(dw, glm::vec3(0.0f)) || !angular.isZero()) unrest(b);
+                btRigidBody& body = *b.body;
                 if (!sameBits(dv, glm::vec3(0.0f)) || !sameBits(dw, glm::vec3(0.0f)) || !angular.isZero())
                     changed = true;
                 if (!sameBits(dv, glm::vec3(0.0f))) body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
@@ -791,6 +902,8 @@ struct PhysicsWorld::Impl {
         nextNotes.clear();
         nextFound.clear();
         const int n = dispatcher.getNumManifolds();
+        // Every manifold slept through the step and gives what it gave: so do the pairs.
+        bool same = notesValid && static_cast<size_t>(n) == notes.size();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* oa = m->getBody0();
@@ -804,6 +917,7 @@ struct PhysicsWorld::Impl {
                 const ManifoldNote& was = notes[at];
                 nextFound.insert(nextFound.end(), found.begin() + was.first, found.begin() + was.first + was.count);
             } else {
+                same = false;
                 readManifold(*m);
             }
             nextNotes.push_back({m, oa, ob, points, asleep, first,
@@ -812,15 +926,22 @@ struct PhysicsWorld::Impl {
         std::swap(notes, nextNotes);
         std::swap(found, nextFound);
         notesValid = true;
+        if (same) {
+            collectQuiet(events);
+            return;
+        }
 
-        std::vector<PairKey> triggers;
-        std::vector<std::pair<PairKey, float>> touching;
+        std::vector<PairKey>& triggers = scratchTriggers;
+        std::vector<std::pair<PairKey, float>>& touching = scratchTouching;
+        triggers.clear();
+        touching.clear();
         for (const Found& f : found) {
             if (f.trigger) triggers.push_back(f.key);
             else touching.push_back({f.key, f.impulse});
         }
         std::sort(triggers.begin(), triggers.end());
         triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+        appendRestContacts(touching);
         std::stable_sort(touching.begin(), touching.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
 
@@ -833,9 +954,10 @@ struct PhysicsWorld::Impl {
         for (const PairKey& p : triggers)
             if (std::binary_search(triggerPairs.begin(), triggerPairs.end(), p))
                 events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
-        triggerPairs = std::move(triggers);
+        std::swap(triggerPairs, triggers);
 
-        std::vector<PairKey> now;
+        std::vector<PairKey>& now = scratchNow;
+        now.clear();
         for (size_t i = 0; i < touching.size();) {
             const PairKey key = touching[i].first;
             float impulse = 0;
@@ -844,7 +966,7 @@ struct PhysicsWorld::Impl {
             if (!std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
                 events.push_back({EventKind::CollisionEnter, key.first, key.second, impulse});
         }
-        touchingPairs = std::move(now);
+        std::swap(touchingPairs, now);
     }
 
     // A collider still in the world whose object is not destroyed (destruction is deferred to
@@ -859,9 +981,11 @@ struct PhysicsWorld::Impl {
     void deliverTo(std::uint64_t self, std::uint64_t other, EventKind kind, float impulse) {
         Collider* me = liveCollider(self);
         if (!me || !liveCollider(other)) return;
-        std::vector<Component*> list;  // a handler may add components
-        for (const auto& comp : me->gameObject().components()) list.push_back(comp.get());
-        for (Component* c : list) {
+        // A handler may add components (at the end): those wait for the next contact.
+        const auto& comps = me->gameObject().components();
+        const size_t count = comps.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = comps[i].get();
             Collider* them = liveCollider(other);
             // A collider that left the world took its object's components out of reach too.
             if (!liveCollider(self) || !them) return;
@@ -909,7 +1033,8 @@ void PhysicsWorld::step(float dt) {
     w.stepping = true;
     w.prepare();
     w.applyPending(dt);
-    std::vector<Event> events;
+    std::vector<Event> events = std::move(w.spareEvents);  // a step from a handler makes its own
+    events.clear();
     if (w.quiet()) {
         w.collectQuiet(events);
     } else {
@@ -918,9 +1043,11 @@ void PhysicsWorld::step(float dt) {
         w.writeBack();
         w.collect(events);
         w.changed = false;
+        w.restSleepers();
     }
     w.stepping = false;
     w.deliver(events);
+    w.spareEvents = std::move(events);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -1031,6 +1158,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
     if (rb.world_ != this) return;
     rb.record_->dirty = true;
+    rb.record_->resting = false;
     impl_->rebuild(*rb.record_);
     rb.record_->body->activate(true);
 }
@@ -1073,6 +1201,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 glm::vec3 PhysicsWorld::velocity(const Rigidbody& rb) const { return gl(rb.record_->body->getLinearVelocity()); }
 
 void PhysicsWorld::setVelocity(Rigidbody& rb, const glm::vec3& v) {
+    impl_->unrest(*rb.record_);
     btRigidBody& body = *rb.record_->body;
     body.setLinearVelocity(bt(v));
     body.activate(true);
@@ -1083,6 +1212,7 @@ glm::vec3 PhysicsWorld::angularVelocity(const Rigidbody& rb) const {
 }
 
 void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
+    impl_->unrest(*rb.record_);
     btRigidBody& body = *rb.record_->body;
     body.setAngularVelocity(bt(w));
     Impl::clampSpin(body, rb.maxAngularVelocity_);
@@ -1091,6 +1221,7 @@ void PhysicsWorld::setAngularVelocity(Rigidbody& rb, const glm::vec3& w) {
 
 glm::vec3 PhysicsWorld::angularVelocityChange(Rigidbody& rb, const glm::vec3& torqueImpulse) {
     if (!impl_->stepping) impl_->prepare();  // the inertia of parts attached since the last step
+    impl_->unrest(*rb.record_);              // a resting body has none: it is pushed as a body
     return gl(rb.record_->body->getInvInertiaTensorWorld() * bt(torqueImpulse));
 }
 
@@ -1098,7 +1229,10 @@ bool PhysicsWorld::isSleeping(const Rigidbody& rb) const {
     return rb.record_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::wakeUp(Rigidbody& rb) { rb.record_->body->activate(true); }
+void PhysicsWorld::wakeUp(Rigidbody& rb) {
+    impl_->unrest(*rb.record_);
+    rb.record_->body->activate(true);
+}
 
 void PhysicsWorld::sleep(Rigidbody& rb) {
     btRigidBody& body = *rb.record_->body;

@@ -26,6 +26,7 @@ public:
     /// Adds a shadow object under parent (its target) with its renderer and material.
     static BlobShadow& attach(GameObject& parent, float radius, float opacity = 0.45f, float floorY = 0.0f);
 
+    BlobShadow() { runOnlyWhenDrawn(); }
     int updateOrder() const override { return 1000; }  // after whatever moves the target
     void start() override;
     void update() override;

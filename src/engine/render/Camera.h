@@ -42,6 +42,10 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     Rect rect{0, 0, 1, 1};           ///< viewport as fractions of the screen, from the bottom-left
+    /// False for flat layers drawn over the rest (an interface): no depth test and no depth
+    /// clear; everything is drawn far to near instead, so what is nearer still covers what is
+    /// behind it. Surfaces that cut through each other would show wrongly.
+    bool depthTest = true;
 
     /// The viewport in pixels on this engine's screen.
     Rect pixelRect() const;

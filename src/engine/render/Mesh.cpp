@@ -78,13 +78,14 @@ std::vector<float> roundedCoords(float h, float r, int segments) {
 
 Mesh::Mesh() : id_(g_nextMeshId.fetch_add(1)) {}
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), positions(other.positions), normals(other.normals), uvs(other.uvs), indices(other.indices),
-      id_(g_nextMeshId.fetch_add(1)) {}
+    : name(other.name), positions(other.positions), normals(other.normals), uvs(other.uvs), colors(other.colors),
+      indices(other.indices), id_(g_nextMeshId.fetch_add(1)) {}
 Mesh& Mesh::operator=(const Mesh& other) {
     name = other.name;
     positions = other.positions;
     normals = other.normals;
     uvs = other.uvs;
+    colors = other.colors;
     indices = other.indices;
     markChanged();
     return *this;
@@ -264,6 +265,7 @@ bool Mesh::isValid() const {
     if (indices.size() % 3 != 0) return false;
     if (!normals.empty() && normals.size() != positions.size()) return false;
     if (!uvs.empty() && uvs.size() != positions.size()) return false;
+    if (!colors.empty() && colors.size() != positions.size()) return false;
     return std::all_of(indices.begin(), indices.end(), [&](std::uint32_t i) { return i < positions.size(); });
 }
 
@@ -348,6 +350,10 @@ std::shared_ptr<Mesh> Mesh::lathe(const std::vector<glm::vec2>& profile, int seg
 std::shared_ptr<Mesh> Mesh::combine(const std::vector<Part>& parts) {
     auto m = std::make_shared<Mesh>();
     m->name = "Combined";
+    // Colours only when some part has them, so plain meshes stay plain.
+    const bool coloured = std::any_of(parts.begin(), parts.end(), [](const Part& p) {
+        return p.mesh && (p.color != glm::vec4(1.0f) || !p.mesh->colors.empty());
+    });
     for (const Part& part : parts) {
         if (!part.mesh) continue;
         Mesh src = *part.mesh;
@@ -361,6 +367,7 @@ std::shared_ptr<Mesh> Mesh::combine(const std::vector<Part>& parts) {
             const float len = glm::length(nn);
             m->normals.push_back(len > 1e-12f ? nn / len : nn);
             m->uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0));
+            if (coloured) m->colors.push_back(part.color * (i < src.colors.size() ? src.colors[i] : glm::vec4(1.0f)));
         }
         for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
             // A mirroring matrix turns faces inside out unless their order turns too.

@@ -23,6 +23,9 @@ public:
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;      ///< one per position, or empty (then computed on upload)
     std::vector<glm::vec2> uvs;          ///< one per position, or empty (all zero)
+    /// One per position, or empty (all white): multiplied into the material's colour, so parts
+    /// of several colours can be one mesh and one draw.
+    std::vector<glm::vec4> colors;
     std::vector<std::uint32_t> indices;  ///< three per triangle
 
     /// A 1x1x1 cube, each face with its own vertices and uv square.
@@ -53,6 +56,7 @@ public:
     struct Part {
         std::shared_ptr<const Mesh> mesh;
         glm::mat4 transform{1.0f};
+        glm::vec4 color{1.0f};  ///< multiplied into its vertices' colours
     };
     static std::shared_ptr<Mesh> combine(const std::vector<Part>& parts);
     /// A mesh from vertex arrays; normals may be empty (computed from the triangles).
@@ -64,7 +68,7 @@ public:
     /// Tells renderers the arrays changed, so they upload them again.
     void markChanged() { ++version_; }
     /// True when the arrays are consistent (indices in range, a whole number of triangles,
-    /// normals and uvs empty or one per position).
+    /// normals, uvs and colours empty or one per position).
     bool isValid() const;
 
     glm::vec3 boundsMin() const;

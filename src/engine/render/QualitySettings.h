@@ -21,6 +21,10 @@ public:
     /// those; the renderer also caps it at what the GL offers (llvmpipe: 4).
     int antiAliasing = 0;
     AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::Enable;
+
+    /// Set by the renderer that draws this engine: it samples textures on the CPU (Mesa's
+    /// llvmpipe and the like), where every pixel is dear and anisotropic filtering stays off.
+    bool softwareRenderer = false;
 };
 
 }  // namespace engine

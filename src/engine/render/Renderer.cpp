@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,7 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModelViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -63,7 +66,7 @@ void main() {
     vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vMode = uModeLit.x;
-    vColor = uColor;
+    vColor = uColor * aColor;
     vHighlight = vec3(0.0);
     if (uModeLit.y != 0) {
         vec3 n = normalize(uNormalMatrix * aNormal);
@@ -101,6 +104,7 @@ void main() {
 
 struct Vertex {
     float px, py, pz, nx, ny, nz, u, v;
+    float r = 1, g = 1, b = 1, a = 1;
 };
 
 struct GpuBuffers {
@@ -119,6 +123,8 @@ struct GpuBuffers {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8 * sizeof(float)));
         glBindVertexArray(0);
     }
     void upload(const std::vector<Vertex>& verts, const std::vector<std::uint32_t>& idx, GLenum usage) {
@@ -205,7 +211,8 @@ std::vector<Vertex> toVertices(const Mesh& m) {
         const glm::vec3& p = src->positions[i];
         const glm::vec3& n = src->normals[i];
         const glm::vec2 uv = i < src->uvs.size() ? src->uvs[i] : glm::vec2(0);
-        out[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+        const glm::vec4 c = i < src->colors.size() ? src->colors[i] : glm::vec4(1.0f);
+        out[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
     }
     return out;
 }
@@ -220,10 +227,21 @@ void appendQuads(const TextLayout& lay, int page, std::vector<Vertex>& v, std::v
         for (int k = 0; k < 4; ++k) {
             glm::vec2 p = c[k];
             if (toScreen) p = glm::vec2(*toScreen * glm::vec3(p, 1.0f));
-            v.push_back({p.x, p.y, 0.0f, 0.0f, 0.0f, -1.0f, uv[k].x, uv[k].y});
+            v.push_back({p.x, p.y, 0.0f, 0.0f, 0.0f, -1.0f, uv[k].x, uv[k].y, 1.0f, 1.0f, 1.0f, 1.0f});
         }
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
+}
+
+// Depth and stencil share one buffer: clearing only the depth makes a software renderer keep
+// every stencil byte, which cost a tenth of a frame; nothing draws with the stencil.
+constexpr GLbitfield kClearDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+constexpr GLbitfield kClearAll = GL_COLOR_BUFFER_BIT | kClearDepth;
+
+bool isSoftwareRendererName(std::string_view name) {
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (name.find(soft) != std::string_view::npos) return true;
+    return false;
 }
 
 GLuint compile(GLenum type, const char* src, std::string* error) {
@@ -248,8 +266,23 @@ struct Renderer::Impl {
     GLuint program = 0;
     GLint uMvp = -1, uModel = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uModeLit = -1, uLightDir = -1,
           uLightColor = -1, uSpecular = -1, uAmbient = -1, uAmbientGround = -1, uCameraPos = -1;
+    // The per-draw uniforms last sent; unknown after the program was bound.
+    struct UniformCache {
+        std::optional<glm::vec4> color, uv;
+        std::optional<glm::vec3> lightColor;
+        std::optional<glm::vec2> specular;
+        std::optional<glm::ivec2> modeLit;
+        // Whether now must be sent (and is remembered as sent).
+        template <class T>
+        static bool send(std::optional<T>& last, const T& now) {
+            if (last && std::memcmp(&*last, &now, sizeof(T)) == 0) return false;
+            last = now;
+            return true;
+        }
+    };
     // What the GL is set to now, so a draw only changes what differs from the one before.
     struct State {
+        UniformCache uniforms;
         GLuint texture = ~0u, vao = ~0u;
         int cull = -1;       // 0 off, 1 on
         GLenum frontFace = 0;
@@ -277,6 +310,10 @@ struct Renderer::Impl {
     int maxSamples = 0;
     float maxAniso = 1.0f;
     bool hasAniso = false;
+    // A renderer that samples on the CPU (Mesa's llvmpipe, softpipe, swrast): anisotropic
+    // filtering takes up to 16 samples per fragment there, and one die face seen edge-on made a
+    // frame cost seconds. It gets plain trilinear filtering whatever the quality asks.
+    bool software = false;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<const TextMesh*, TextCache> texts;
@@ -368,7 +405,7 @@ struct Renderer::Impl {
     }
 
     float anisoFor(const Texture& t) const {
-        if (!hasAniso || !t.mipmaps || t.filterMode != FilterMode::Trilinear) return 1.0f;
+        if (!hasAniso || software || !t.mipmaps || t.filterMode != FilterMode::Trilinear) return 1.0f;
         float level = 1.0f;
         switch (anisoMode) {
             case AnisotropicFiltering::Disable: level = 1.0f; break;
@@ -496,14 +533,20 @@ struct Renderer::Impl {
     void draw(const DrawItem& it, const glm::mat4& viewProj) {
         const glm::mat4 mvp = viewProj * it.model;
         glUniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
-        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4fv(uUv, 1, glm::value_ptr(it.uvTransform));
-        glUniform4fv(uColor, 1, glm::value_ptr(it.color));
-        glUniform2i(uModeLit, it.mode, it.lit ? 1 : 0);
-        glUniform3fv(uLightColor, 1, glm::value_ptr(it.lightColor));
-        glUniform2fv(uSpecular, 1, glm::value_ptr(it.specular));
+        // The model and normal matrices only serve the lighting; the rest is sent when it differs
+        // from the draw before (most neighbours share colour, texture placement and light).
+        UniformCache& u = gl.uniforms;
+        if (it.lit) {
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
+            const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
+            glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+            if (u.send(u.lightColor, it.lightColor)) glUniform3fv(uLightColor, 1, glm::value_ptr(it.lightColor));
+            if (u.send(u.specular, it.specular)) glUniform2fv(uSpecular, 1, glm::value_ptr(it.specular));
+        }
+        if (u.send(u.uv, it.uvTransform)) glUniform4fv(uUv, 1, glm::value_ptr(it.uvTransform));
+        if (u.send(u.color, it.color)) glUniform4fv(uColor, 1, glm::value_ptr(it.color));
+        const glm::ivec2 modeLit{it.mode, it.lit ? 1 : 0};
+        if (u.send(u.modeLit, modeLit)) glUniform2i(uModeLit, modeLit.x, modeLit.y);
         if (gl.texture != it.texture) {
             gl.texture = it.texture;
             glActiveTexture(GL_TEXTURE0);
@@ -543,10 +586,10 @@ struct Renderer::Impl {
             const glm::vec4& bg = cam.backgroundColor;
             glClearColor(bg.r, bg.g, bg.b, bg.a);
             glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam.clearFlags == CameraClearFlags::Depth) {
+            glClear(kClearAll);
+        } else if (cam.clearFlags == CameraClearFlags::Depth && cam.depthTest) {
             glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(kClearDepth);
         }
         glDisable(GL_SCISSOR_TEST);
 
@@ -646,8 +689,8 @@ struct Renderer::Impl {
         }
         for (DrawItem& it : items) it.depth = glm::dot(glm::vec3(it.model[3]) - camPos, camFwd) + it.depthBias;
         // Opaque surfaces in queue order, near to far; blended ones far to near so they mix
-        // correctly.
-        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        // correctly. Without a depth test everything goes far to near (painter's order).
+        const auto depthOrder = [](const DrawItem& a, const DrawItem& b) {
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.transparent != b.transparent) return !a.transparent;
             if (a.transparent) {
@@ -655,16 +698,28 @@ struct Renderer::Impl {
                 return a.sortingOrder < b.sortingOrder;
             }
             return a.depth < b.depth;  // near first, so hidden fragments fail the depth test early
-        });
+        };
+        const auto painterOrder = [](const DrawItem& a, const DrawItem& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.transparent != b.transparent) return !a.transparent;
+            return a.sortingOrder < b.sortingOrder;
+        };
+        if (cam.depthTest) std::stable_sort(items.begin(), items.end(), depthOrder);
+        else std::stable_sort(items.begin(), items.end(), painterOrder);
 
         const RenderWorld& rw = RenderWorld::of(engine);
         setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, camPos);
         glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        if (cam.depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         for (DrawItem& it : items) {
             setBlend(it.transparent);
-            setDepthWrite(!it.transparent);
+            setDepthWrite(cam.depthTest && !it.transparent);
             it.lightColor = light && (it.layerBit & light->cullingMask) ? lightColor : glm::vec3(0);
             draw(it, viewProj);
         }
@@ -809,10 +864,13 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    i.software = name && isSoftwareRendererName(name);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
 void Renderer::attach(Engine& engine) {
+    QualitySettings::of(engine).softwareRenderer = impl_->software;
     Engine* e = &engine;
     std::weak_ptr<int> alive = alive_;
     engine.onRender = [this, e, alive] {
@@ -825,7 +883,8 @@ void Renderer::attach(Engine& engine) {
 void Renderer::detach(Engine& engine) { engine.onRender = nullptr; }
 
 int Renderer::samples() const { return impl_->drawnDirect ? 0 : std::max(0, impl_->fbSamples); }
-float Renderer::maxAnisotropy() const { return impl_->hasAniso ? impl_->maxAniso : 1.0f; }
+float Renderer::maxAnisotropy() const { return impl_->hasAniso && !impl_->software ? impl_->maxAniso : 1.0f; }
+bool Renderer::isSoftware() const { return impl_->software; }
 std::string Renderer::glRenderer() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return s ? s : "";
@@ -839,6 +898,8 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
     const int samples = Impl::samplesFor(q.antiAliasing, i.maxSamples);
     i.drawnDirect = samples == 0 && i.targetKnown && i.targetDepthBits >= 24;
     if (i.drawnDirect) {
+        i.deleteFramebuffer();  // a mode without multisampling keeps no buffers of its own
+        i.fbSamples = -1;
         i.frameWidth = std::max(1, width);
         i.frameHeight = std::max(1, height);
         glBindFramebuffer(GL_FRAMEBUFFER, i.target);
@@ -862,7 +923,7 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
     if (!firstFills) {
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(kClearAll);
     }
     const std::int64_t frame = engine.time().frameCount;
     for (Camera* c : cams) i.drawCamera(engine, *c, frame);

@@ -42,6 +42,9 @@ public:
     int samples() const;
     /// Anisotropic filtering level GL allows at most (1 when it has none).
     float maxAnisotropy() const;
+    /// Whether the GL samples on the CPU (Mesa's llvmpipe, softpipe, swrast). Such a renderer
+    /// never filters anisotropically: at grazing angles that made single frames cost seconds.
+    bool isSoftware() const;
     /// The GL's renderer string, for logs.
     std::string glRenderer() const;
 

@@ -24,6 +24,7 @@ public:
 
     /// After the scripts of the frame, so a camera switched this frame is already the one used.
     int updateOrder() const override { return 900; }
+    UprightLabels() { runOnlyWhenDrawn(); }
     void start() override;
     void update() override;
 

@@ -29,6 +29,7 @@ bool isRemoteHuman(int rollerId) {
 }  // namespace
 
 UIDicesScript::UIDicesScript() {
+    runOnlyWhenDrawn();  // the spin is for the eye; finish() turns the dice to their faces
     registerMethod("hide", &UIDicesScript::hide);
     registerRoutine("finish", &UIDicesScript::finish);
 }

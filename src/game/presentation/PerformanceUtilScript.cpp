@@ -1,5 +1,6 @@
 #include "game/presentation/PerformanceUtilScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,16 +32,19 @@ void PerformanceUtilScript::onGUI() {
     const engine::Time& t = engine().time();
     // Only normal speed counts: a paused game's frames say nothing about the machine.
     if (t.timeScale != 1.0f || t.deltaTime <= 0.0f) return;
-    const float fps = 1.0f / t.deltaTime;
     if (showGUI) {
+        // The rate the player sees, which the pacing caps.
         if (FPSstring.empty() || t.unscaledTime - FPSupdateTime >= 0.5) {
-            FPSstring = "FPS: " + formatFps(fps);
+            FPSstring = "FPS: " + formatFps(1.0f / t.deltaTime);
             FPSupdateTime = static_cast<float>(t.unscaledTime);
         }
         const engine::Screen& screen = engine::Screen::of(engine());
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         engine::gui::box({w / 2 - 40, h - 20, 180, 20}, FPSstring);
     }
+    // A frame that drew nothing costs next to nothing and says nothing about the machine.
+    if (t.frameCost == 0) return;
+    const float fps = t.frameCost > 0 ? static_cast<float>(1.0 / t.frameCost) : 1.0f / t.deltaTime;
     avgFPS() = avgFPS() == 0.0f ? fps : (avgFPS() + fps) / 2;
 }
 
@@ -62,8 +66,27 @@ void PerformanceUtilScript::sendAnalytics() {
         mode = QualityManager::QualityMode::HIGH;
     }
     engine::log::debug(std::string("analytics: ") + event);
-    QualityManager::setQualitySettings(mode);
     avgFPS() = 0.0f;
+    const Mode current = QualityManager::_currentMode();
+    // Up, only as far as is worth it here and to modes not yet found too slow.
+    if (mode > QualityManager::bestMode()) mode = std::max(current, QualityManager::bestMode());
+    while (mode > current && tooSlow[static_cast<size_t>(mode)])
+        mode = static_cast<Mode>(static_cast<int>(mode) - 1);
+    if (mode == current || current == Mode::NONE) {
+        proposed = Mode::NONE;
+        missedChecks = 0;
+        if (current == Mode::NONE) QualityManager::setQualitySettings(mode);
+        return;
+    }
+    // Checks in a row that point the same way (up or down) from the current mode.
+    const bool sameWay = proposed != Mode::NONE && (proposed > current) == (mode > current);
+    missedChecks = sameWay ? missedChecks + 1 : 1;
+    proposed = mode;
+    if (missedChecks < kChecksToLeave) return;
+    if (mode < current) tooSlow[static_cast<size_t>(current)] = true;
+    QualityManager::setQualitySettings(mode);
+    proposed = Mode::NONE;
+    missedChecks = 0;
 }
 
 }  // namespace tycoon

@@ -28,9 +28,17 @@ std::optional<QualityManager::QualityMode> QualityManager::parse(std::string_vie
     return std::nullopt;
 }
 
+QualityManager::QualityMode QualityManager::firstMode() {
+    return engine::QualitySettings::current().softwareRenderer ? QualityMode::LOW : defaultMode;
+}
+
+QualityManager::QualityMode QualityManager::bestMode() {
+    return engine::QualitySettings::current().softwareRenderer ? QualityMode::NORMAL : QualityMode::HIGH;
+}
+
 QualityManager::QualityMode QualityManager::currentMode() {
-    const std::string stored = engine::Engine::current().prefs().getString(kPreference, nameOf(defaultMode));
-    return parse(stored).value_or(defaultMode);
+    const std::string stored = engine::Engine::current().prefs().getString(kPreference, nameOf(firstMode()));
+    return parse(stored).value_or(firstMode());
 }
 
 void QualityManager::setCurrentMode(QualityMode mode) {

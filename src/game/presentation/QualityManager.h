@@ -16,7 +16,13 @@ public:
     /// so each engine of a thread starts from NONE.)
     static QualityMode& _currentMode();
 
-    /// The remembered mode; defaultMode when none (or an unknown name) is stored.
+    /// The mode used when none is remembered: LOW where the engine draws on a software
+    /// renderer (multisampling there triples a frame's cost), defaultMode elsewhere.
+    static QualityMode firstMode();
+    /// The best mode worth choosing here: NORMAL on a software renderer, where HIGH's
+    /// multisampling more than triples a frame's cost and adds nothing else, HIGH elsewhere.
+    static QualityMode bestMode();
+    /// The remembered mode; firstMode() when none (or an unknown name) is stored.
     static QualityMode currentMode();
     static void setCurrentMode(QualityMode mode);
 

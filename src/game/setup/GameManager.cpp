@@ -30,8 +30,11 @@ int settingIn(const char* key, int def, int lo, int hi) {
     const int stored = prefs().getInt(key, def);
     const int value = std::clamp(stored, lo, hi);
     if (value != stored) {
-        thread_local std::set<std::string> reported;
-        if (reported.insert(key).second)
+        // Said once a run: the set belongs to the game session.
+        struct Reported {
+            std::set<std::string> keys;
+        };
+        if (GameSession::current().part<Reported>().keys.insert(key).second)
             engine::log::warning(std::string("the preference \"") + key + "\" holds " + std::to_string(stored) +
                                  ", outside " + std::to_string(lo) + "-" + std::to_string(hi) + "; it is read as " +
                                  std::to_string(value));

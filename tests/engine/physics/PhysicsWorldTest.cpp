@@ -618,6 +618,33 @@ TEST(PhysicsAtRest, EveryChangeIsSeenAfterQuietSteps) {
     }
 }
 
+// A body at rest is out of the dynamics, but what moves into it still pushes it: a falling
+// crate, and a kinematic paddle driven by code.
+TEST(PhysicsAtRest, ARestingBodyIsPushedByWhatMovesIntoIt) {
+    Sandbox s;
+    s.table();
+    GameObject& crate = s.box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    auto& body = *crate.getComponent<Rigidbody>();
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
+
+    GameObject& paddle = s.box("paddle", {-3, 0.5f, 0}, {1, 1, 1}, true);
+    paddle.getComponent<Rigidbody>()->setKinematic(true);
+    for (int i = 0; i < 60; ++i) {  // 3 units to the right over 1.2 s
+        paddle.transform().setPosition({-3.0f + 0.05f * static_cast<float>(i + 1), 0.5f, 0});
+        s.hb.runFor(0.02);
+    }
+    EXPECT_GT(crate.transform().position().x, 0.3f) << "pushed along";
+
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
+    const float x = crate.transform().position().x;
+    s.box("rock", {x, 3, 0}, {0.5f, 0.5f, 0.5f}, true);
+    s.hb.runFor(0.9);  // it lands after about 0.64 s
+    EXPECT_FALSE(body.isSleeping()) << "the landing woke it";
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "and it still stands on the table";
+}
+
 TEST(PhysicsAtRest, SleepingBodiesAnswerForcesAndTheirSupportMoving) {
     Sandbox s;
     GameObject& stand = s.e.createObject("stand");
@@ -631,6 +658,11 @@ TEST(PhysicsAtRest, SleepingBodiesAnswerForcesAndTheirSupportMoving) {
     body.addForce({0, 0, 100});  // for one step: 2 units/s
     s.hb.runFor(0.1);
     EXPECT_GT(crate.transform().position().z, 0.1f);
+
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(body.isSleeping());
+    body.addTorque({0, 1, 0}, ForceMode::Impulse);  // at once, with the body's own inertia
+    EXPECT_GT(glm::length(body.angularVelocity()), 1.0f);
 
     s.hb.runFor(3.0);
     ASSERT_TRUE(body.isSleeping());

@@ -83,6 +83,7 @@ TEST(RenderLook, ALabelTakesTheQuarterTurnNearestTheScreensUp) {
 
 TEST(RenderLook, AShadowFollowsItsCasterFlatAndFadesWithHeight) {
     Engine e(1);
+    e.onRender = [] {};  // shadows follow only while something draws the engine
     GameObject& die = e.createObject("Die");
     BlobShadow& shadow = BlobShadow::attach(die, 0.5f, 0.6f, 0.1f);
     die.transform().setLocalPosition({3, 0.1f, -2});
@@ -103,6 +104,22 @@ TEST(RenderLook, AShadowFollowsItsCasterFlatAndFadesWithHeight) {
     die.transform().setLocalPosition({3, 10.0f, -2});
     e.frame(1.0f / 30);
     EXPECT_EQ(shadow.gameObject().getComponent<MeshRenderer>()->material().color.a, 0.0f);
+}
+
+// Headless nothing draws, so what only changes the picture waits; the first drawn frame
+// catches up.
+TEST(RenderLook, AShadowRestsWhileNothingDrawsAndCatchesUpOnceSomethingDoes) {
+    Engine e(1);
+    GameObject& die = e.createObject("Die");
+    BlobShadow& shadow = BlobShadow::attach(die, 0.5f, 0.6f, 0.1f);
+    e.frame(1.0f / 30);  // start() places it once
+    ASSERT_FALSE(e.isDrawn());
+    die.transform().setLocalPosition({3, 1.1f, -2});  // the shadow, its child, rises with it
+    e.frame(1.0f / 30);
+    EXPECT_NEAR(shadow.transform().position().y, 1.204f, 1e-4f) << "left alone headless";
+    e.onRender = [] {};
+    e.frame(1.0f / 30);
+    EXPECT_NEAR(shadow.transform().position().y, 0.104f, 1e-4f) << "back on the floor";
 }
 
 TEST(RenderLook, LongTextWrapsBetweenWordsToItsWidth) {

@@ -109,6 +109,35 @@ TEST(RenderScene, InterfaceCameraDrawsOverBoardCameraAndEachKeepsToItsLayers) {
     EXPECT_TRUE(near(pixel(img, leftX, kH / 2), 255, 0, 0));
 }
 
+// An interface camera without a depth test draws far to near, whatever is opaque or blended and
+// whatever the creation order; one mesh carries parts of several colours, drawn in its order.
+TEST(RenderScene, AnInterfaceWithoutDepthTestDrawsFarToNearAndMeshesCarryTheirPartsColours) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    Camera& ui = addCamera(e, {0, 0, -10}, {0, 0, 0, 1});
+    ui.orthographic = true;
+    ui.orthographicSize = 0.5f;
+    ui.depthTest = false;
+    // Made near to far: the near blue square first, the far red one after it.
+    addMesh(e, Mesh::quad(), {0, 0, 1, 1}, {0, 0, 0}).transform().setLocalScale({0.2f, 0.2f, 1});
+    addMesh(e, Mesh::quad(), {1, 0, 0, 1}, {0, 0, 1}).transform().setLocalScale({0.6f, 0.6f, 1});
+    // One mesh: a green square under a white one (its later part), tinted by nothing.
+    auto two = Mesh::combine({{Mesh::quad(), glm::translate(glm::mat4(1.0f), glm::vec3(0.6f, 0, 0)), {0, 1, 0, 1}},
+                              {Mesh::quad(), glm::translate(glm::mat4(1.0f), glm::vec3(0.6f, 0, 0)) *
+                                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.3f, 0.3f, 1))}});
+    ASSERT_EQ(two->colors.size(), two->positions.size());
+    addMesh(e, two, {1, 1, 1, 1}, {0, 0, 0.5f}).transform().setLocalScale({0.5f, 0.5f, 1});
+    const Image img = target->renderFrame(e);
+    EXPECT_TRUE(near(pixel(img, kW / 2, kH / 2), 0, 0, 255)) << "the near square covers the far one";
+    EXPECT_TRUE(near(pixel(img, kW / 2 - 40, kH / 2), 255, 0, 0));
+    const int partX = kW / 2 + static_cast<int>(0.3f * kH);  // x = 0.3 in interface units
+    EXPECT_TRUE(near(pixel(img, partX, kH / 2), 255, 255, 255)) << "the later part on top";
+    EXPECT_TRUE(near(pixel(img, partX, kH / 2 + 30), 0, 255, 0)) << "the first part in its own colour";
+    // Plain parts make a plain mesh.
+    EXPECT_TRUE(Mesh::combine({{Mesh::quad()}, {Mesh::cube()}})->colors.empty());
+}
+
 TEST(RenderScene, DisabledOrHiddenRendererDrawsNothing) {
     Engine e(1);
     auto target = testsupport::makeTarget(kW, kH);

@@ -14,6 +14,7 @@ struct OnScreenDice : testing_support::TableFixture {
 
     void SetUp() override {
         TableFixture::SetUp();
+        e.onRender = [] {};  // the spin runs only while something draws the engine
         ui = scenes::buildDiceTable(e.activeScene(), pc->gameObject()).uiDices;
         pc->uiDices = nullptr;  // only the test rolls these dice: the seats' own rolls would mix in
         seat(2, true);

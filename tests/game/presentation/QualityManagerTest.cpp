@@ -67,10 +67,12 @@ TEST_F(Quality, AMachineAveraging22FramesASecondIsSetToNormalForTheNextStart) {
         e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
         hb.runFrames(1);
         EXPECT_EQ(engine::QualitySettings::of(e).antiAliasing, 2) << "HIGH the first time";
-        hb.runFor(9.5);
+        hb.runFor(10.5);
+        EXPECT_EQ(QualityManager::_currentMode(), Mode::HIGH) << "one check outside the band is not enough";
+        hb.runFor(49.0);
         EXPECT_EQ(QualityManager::_currentMode(), Mode::HIGH);
         hb.runFor(1.0);
-        EXPECT_EQ(QualityManager::_currentMode(), Mode::NORMAL);
+        EXPECT_EQ(QualityManager::_currentMode(), Mode::NORMAL) << "the second check in a row";
         EXPECT_EQ(engine::QualitySettings::of(e).antiAliasing, 0);
         EXPECT_EQ(PerformanceUtilScript::avgFPS(), 22.0f) << "measuring again since the decision";
         prefs = engine::makeMemoryStore();
@@ -100,8 +102,6 @@ TEST_F(Quality, APausedGameMeasuresNothing) {
 }
 
 TEST_F(Quality, TheAverageChoosesTheModeAtTheBandEdges) {
-    engine::Engine e(1);
-    auto& watch = e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
     const struct {
         float fps;
         Mode mode;
@@ -109,14 +109,76 @@ TEST_F(Quality, TheAverageChoosesTheModeAtTheBandEdges) {
                  {35.0f, Mode::HIGH}, {12.0f, Mode::LOW}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.fps);
-        PerformanceUtilScript::avgFPS() = row.fps;
+        engine::Engine e(1);
+        auto& watch = e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
+        const Mode from = row.mode == Mode::HIGH ? Mode::LOW : Mode::HIGH;
+        QualityManager::setQualitySettings(from);
+        for (int check = 0; check < PerformanceUtilScript::kChecksToLeave; ++check) {
+            EXPECT_EQ(QualityManager::_currentMode(), from);
+            PerformanceUtilScript::avgFPS() = row.fps;
+            watch.sendAnalytics();
+            EXPECT_EQ(PerformanceUtilScript::avgFPS(), 0.0f);
+        }
+        EXPECT_EQ(QualityManager::_currentMode(), row.mode);
+        // Nothing measured: no decision.
         watch.sendAnalytics();
         EXPECT_EQ(QualityManager::_currentMode(), row.mode);
-        EXPECT_EQ(PerformanceUtilScript::avgFPS(), 0.0f);
     }
-    // Nothing measured: no decision.
-    watch.sendAnalytics();
+}
+
+// The checks of one run, in order, and the mode after each.
+TEST_F(Quality, AModeIsLeftAfterTwoChecksInARowAndASlowModeIsNotTriedAgain) {
+    engine::Engine e(1);
+    auto& watch = e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
+    QualityManager::setQualitySettings(Mode::HIGH);
+    const struct {
+        float fps;
+        Mode after;
+    } checks[] = {
+        {22, Mode::HIGH},  {30, Mode::HIGH},   // back in the band: the count starts again
+        {22, Mode::HIGH},  {15, Mode::LOW},    // two checks below HIGH's band, wherever they point
+        {60, Mode::LOW},   {60, Mode::NORMAL}, // HIGH was too slow: up to NORMAL only
+        {60, Mode::NORMAL}, {60, Mode::NORMAL},
+        {22, Mode::NORMAL}, {18, Mode::NORMAL}, {30, Mode::NORMAL}, {18, Mode::NORMAL}, {18, Mode::LOW},
+        {40, Mode::LOW},   {40, Mode::LOW},    // both faster modes were too slow
+    };
+    int i = 0;
+    for (const auto& c : checks) {
+        SCOPED_TRACE(i++);
+        PerformanceUtilScript::avgFPS() = c.fps;
+        watch.sendAnalytics();
+        EXPECT_EQ(QualityManager::_currentMode(), c.after);
+    }
+}
+
+TEST_F(Quality, ASoftwareRendererStartsAtLowAndTheFrameCostIsTheMeasure) {
+    engine::Engine e(1);
+    engine::QualitySettings::of(e).softwareRenderer = true;
+    engine::HeadlessBackend hb(e);  // frames of 1/30 s
+    e.createObject("PerformanceUtil").addComponent<PerformanceUtilScript>();
+    hb.runFrames(1);
     EXPECT_EQ(QualityManager::_currentMode(), Mode::LOW);
+    EXPECT_EQ(e.prefs().getString(QualityManager::kPreference), "LOW");
+    // Frames paced to 30 a second that each cost 10 ms read as 100 a second.
+    e.time().frameCost = 0.01;
+    PerformanceUtilScript::avgFPS() = 0;
+    hb.runFrames(3);
+    EXPECT_NEAR(PerformanceUtilScript::avgFPS(), 100.0f, 0.01f);
+    // Frames that drew no picture say nothing.
+    e.time().frameCost = 0;
+    PerformanceUtilScript::avgFPS() = 0;
+    hb.runFrames(3);
+    EXPECT_EQ(PerformanceUtilScript::avgFPS(), 0.0f);
+    // Fast as it is, it goes no higher than NORMAL.
+    auto& watch = *e.find("PerformanceUtil")->getComponent<PerformanceUtilScript>();
+    for (int check = 0; check < 3; ++check) {
+        PerformanceUtilScript::avgFPS() = 100;
+        watch.sendAnalytics();
+    }
+    EXPECT_EQ(QualityManager::_currentMode(), Mode::NORMAL);
+    // A remembered mode is used as it is.
+    e.prefs().setString(QualityManager::kPreference, "NORMAL");
+    EXPECT_EQ(QualityManager::currentMode(), Mode::NORMAL);
 }
 
 TEST_F(Quality, TheRateShowsWithTwoDecimalsAndNoLeadingZero) {
