@@ -66,24 +66,17 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
 
 }  // namespace
 
-void addShotCommand(CLI::App& cli, Command& run) {
+void addShotCommand(Parser& parser) {
     auto args = std::make_shared<ShotArgs>();
-    CLI::App* shot = cli.add_subcommand("shot", "play a seeded robot game headless and render one frame to a PNG");
-    shot->allow_extras();
-    const auto option = [shot](const char* name, std::string& into, const char* type, const char* help) {
-        shot->add_option(name, into, help)->type_name(type)->expected(0, 1);
-    };
-    option("--seed", args->seed, "S", "seed of the game (needed)");
-    option("--players", args->players, "2|3|4", "robots at the table (default 4)");
-    option("--turns", args->turns, "T", "turns to play before the picture (default 0: the start)");
-    option("--camera", args->camera, "K", "board camera: 0 the overview (default), 1 from above, 2 over the Start corner");
-    option("--lang", args->lang, "EN|RU", "language of the board's texts (default EN)");
-    option("--size", args->size, "WxH", "picture size in pixels (default 1280x720)");
-    option("--out", args->out, "FILE.png", "where to write the picture (needed)");
-    shot->callback([shot, args, &run] {
-        const std::vector<std::string> extras = shot->remaining();
-        run = [args, extras] { return runShot(*args, extras); };
-    });
+    Arguments& shot = parser.command("shot", "play a seeded robot game headless and render one frame to a PNG",
+                                       [args](const Arguments& given) { return runShot(*args, given.extras()); });
+    shot.option("--seed", args->seed, "S", "seed of the game (needed)", /*fromTop*/ true);
+    shot.option("--players", args->players, "2|3|4", "robots at the table (default 4)");
+    shot.option("--turns", args->turns, "T", "turns to play before the picture (default 0: the start)");
+    shot.option("--camera", args->camera, "K", "board camera: 0 the overview (default), 1 from above, 2 over the Start corner");
+    shot.option("--lang", args->lang, "EN|RU", "language of the board's texts (default EN)");
+    shot.option("--size", args->size, "WxH", "picture size in pixels (default 1280x720)");
+    shot.option("--out", args->out, "FILE.png", "where to write the picture (needed)");
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
 #include "scenes/Scenes.h"
 #include "runners/sim/SimRunner.h"
 
@@ -18,7 +19,7 @@ namespace app {
 namespace {
 
 struct SimArgs {
-    std::string games = "100";
+    std::string games;  // empty: 100, or the one saved game with --continue
     std::string players = "4";
     std::string seed = "1";
     std::string cash = "15000";
@@ -31,6 +32,7 @@ struct SimArgs {
     bool verbose = false;
     std::string dataDir;  // empty: preferences in memory only
     bool continueSaved = false;
+    bool force = false;
 };
 
 int fail(const std::string& message) { return failArgument("sim", message); }
@@ -41,7 +43,7 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
     runners::sim::RunSettings run;
     runners::sim::GameSettings& g = run.game;
 
-    const auto games = wholeNumber(a.games, 1, 10'000'000);
+    const auto games = wholeNumber(a.games.empty() ? (a.continueSaved ? "1" : "100") : a.games, 1, 10'000'000);
     if (!games) return fail("--games must be a whole number from 1 to 10000000, not \"" + a.games + "\"");
     run.games = static_cast<int>(*games);
     const auto players = wholeNumber(a.players, 2, 4);
@@ -84,8 +86,13 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
 
     // A simulation keeps its preferences in memory unless told where to save its one game.
     if (a.continueSaved && a.dataDir.empty()) return fail("--continue needs --data-dir DIR");
+    if (a.continueSaved && run.games != 1) return fail("--continue plays the one saved game: leave out --games or give --games 1");
+    if (a.force && a.dataDir.empty()) return fail("--force goes with --data-dir DIR");
     if (!a.dataDir.empty()) {
         if (run.games != 1) return fail("--data-dir saves one game: use --games 1");
+        // The robots would replace the player's own saved game, or play it on.
+        if (!a.force && engine::isDefaultDataDir(a.dataDir))
+            return fail("--data-dir " + a.dataDir + " is the player's own data folder: the robots would play over its saved game (add --force to do so)");
         g.dataDir = a.dataDir;
         g.continueSaved = a.continueSaved;
         run.jobs = 1;
@@ -130,35 +137,26 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
 
 }  // namespace
 
-void addSimCommand(CLI::App& cli, Command& run) {
+void addSimCommand(Parser& parser) {
     auto args = std::make_shared<SimArgs>();
-    CLI::App* sim = cli.add_subcommand("sim", "play robot games headless and summarise them");
-    // Values are checked by the command itself, so every bad argument gets one clear line.
-    sim->allow_extras();
-    // A missing value reads as empty and is refused like any other bad value.
-    auto given = std::make_shared<std::vector<std::pair<CLI::Option*, const std::string*>>>();
-    const auto option = [sim, given](const char* name, std::string& into, const char* type, const char* help) {
-        given->emplace_back(sim->add_option(name, into, help)->type_name(type)->expected(0, 1), &into);
-    };
-    option("--games", args->games, "N", "number of games (default 100); game i plays with seed S + i");
-    option("--players", args->players, "2|3|4", "robots per game (default 4)");
-    option("--seed", args->seed, "S", "seed of the first game (default 1)");
-    option("--cash", args->cash, "C", "starting cash of every seat, in money units (default 15000)");
-    option("--hardness", args->hardness, "H,H,H,H", "robot hardness 0-2, one value for all or one per seat (default 1)");
-    option("--max-rounds", args->maxRounds, "R", "rounds after which a game stops unfinished (default 500)");
-    option("--dice", args->dice, "physical|drawn", "thrown dice as in a solo game (default), or drawn values as online");
-    option("--jobs", args->jobs, "J", "games played at once, each on its own thread (default: one per core)");
-    option("--log", args->log, "FILE", "write every change of game state to FILE as JSON Lines");
-    sim->add_flag("--json", args->json, "print the summary as one JSON object");
-    sim->add_flag("--verbose", args->verbose, "print one readable line per change of game state");
-    option("--data-dir", args->dataDir, "DIR", "write the game's saved game through to the preferences in DIR (one game; default: memory only)");
-    sim->add_flag("--continue", args->continueSaved, "continue the robot game saved in --data-dir DIR");
-    sim->callback([sim, args, given, &run] {
-        std::string missing;
-        for (const auto& [opt, value] : *given)
-            if (missing.empty() && opt->count() > 0 && value->empty()) missing = opt->get_name();
-        run = [sim, args, missing] { return runSim(*args, sim->remaining(), missing); };
+    Arguments& sim = parser.command("sim", "play robot games headless and summarise them", [args](const Arguments& given) {
+        return runSim(*args, given.extras(), given.missing());
     });
+    sim.option("--games", args->games, "N", "number of games (default 100, 1 with --continue); game i plays with seed S + i");
+    sim.option("--players", args->players, "2|3|4", "robots per game (default 4)");
+    sim.option("--seed", args->seed, "S", "seed of the first game (default 1)", /*fromTop*/ true);
+    sim.option("--cash", args->cash, "C", "starting cash of every seat, in money units (default 15000)");
+    sim.option("--hardness", args->hardness, "H,H,H,H", "robot hardness 0-2, one value for all or one per seat (default 1)");
+    sim.option("--max-rounds", args->maxRounds, "R", "rounds after which a game stops unfinished (default 500)");
+    sim.option("--dice", args->dice, "physical|drawn", "thrown dice as in a solo game (default), or drawn values as online");
+    sim.option("--jobs", args->jobs, "J", "games played at once, each on its own thread (default: one per core)");
+    sim.option("--log", args->log, "FILE", "write every change of game state to FILE as JSON Lines");
+    sim.flag("--json", args->json, "print the summary as one JSON object");
+    sim.flag("--verbose", args->verbose, "print one readable line per change of game state");
+    sim.option("--data-dir", args->dataDir, "DIR", "write the game's saved game through to the preferences in DIR (one game; default: memory only)",
+               /*fromTop*/ true);
+    sim.flag("--continue", args->continueSaved, "continue the robot game saved in --data-dir DIR (one game)");
+    sim.flag("--force", args->force, "allow --data-dir to be the player's own data folder (its saved game is replaced)");
 }
 
 }  // namespace app

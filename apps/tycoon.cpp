@@ -1,5 +1,4 @@
 // The game. Parses its arguments and starts the chosen command; everything else lives in the libraries.
-#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,27 +19,26 @@ std::filesystem::path logFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Globe Tycoon"};
     app::GameOptions options;
-    cli.add_option("--data-dir", options.dataDir, "folder of the saved game and preferences (default: TYCOON_DATA_DIR or XDG)");
-    cli.add_option("--seed", options.seed, "seed of the random source (default: from the clock)")
-        ->each([&](const std::string&) { options.seeded = true; });
+    app::Parser parser([&options](const app::Arguments&) { return app::runGame(options); });
+    parser.top().option("--data-dir", options.dataDir, "DIR",
+                        "folder of the saved game and preferences (default: TYCOON_DATA_DIR or XDG); before sim: its --data-dir");
+    parser.top().option("--seed", options.seed, "S",
+                        "seed of the random source (default: from the clock); before sim, shot or watch: their --seed");
 
     bool diagnostics = false;
-    cli.add_flag("--diagnostics", diagnostics, "show the frame rate and the on-screen log (for measuring)");
+    parser.top().flag("--diagnostics", diagnostics, "show the frame rate and the on-screen log (for measuring), in any window");
 
-    app::Command run;
     // Subcommands register here, one line each.
-    app::addSimCommand(cli, run);
-    app::addShotCommand(cli, run);
-    app::addWatchCommand(cli, run);
+    app::addSimCommand(parser);
+    app::addShotCommand(parser);
+    app::addWatchCommand(parser);
 
-    CLI11_PARSE(cli, argc, argv);
+    if (const auto status = parser.parse(argc, argv)) return *status;
     scenes::setDiagnosticsShown(diagnostics);
 
     if (auto file = logFile(); !file.empty() && !engine::log::openFile(file))
         engine::log::warning("cannot write the log file " + file.string());
 
-    if (run) return run();
-    return app::runGame(options);
+    return parser.run();
 }

@@ -46,20 +46,13 @@ int runWatch(const WatchArgs& a, const std::vector<std::string>& extras) {
 
 }  // namespace
 
-void addWatchCommand(CLI::App& cli, Command& run) {
+void addWatchCommand(Parser& parser) {
     auto args = std::make_shared<WatchArgs>();
-    CLI::App* watch = cli.add_subcommand("watch", "watch a game of robots only in the window");
-    watch->allow_extras();
-    const auto option = [watch](const char* name, std::string& into, const char* type, const char* help) {
-        watch->add_option(name, into, help)->type_name(type)->expected(0, 1);
-    };
-    option("--players", args->players, "2|3|4", "robots at the table (default 4)");
-    option("--seed", args->seed, "S", "seed of the game (default: from the clock)");
-    option("--speed", args->speed, "1|2|4", "how many times faster than normal the game runs (default 1)");
-    watch->callback([watch, args, &run] {
-        const std::vector<std::string> extras = watch->remaining();
-        run = [args, extras] { return runWatch(*args, extras); };
-    });
+    Arguments& watch = parser.command("watch", "watch a game of robots only in the window",
+                                       [args](const Arguments& given) { return runWatch(*args, given.extras()); });
+    watch.option("--players", args->players, "2|3|4", "robots at the table (default 4)");
+    watch.option("--seed", args->seed, "S", "seed of the game (default: from the clock)", /*fromTop*/ true);
+    watch.option("--speed", args->speed, "1|2|4", "how many times faster than normal the game runs (default 1)");
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `tycoon` as a player starts it. With no display: one line that says so and how to play
+# `tycoon` as a player starts it. Bad arguments get one line and status 2. With no display: one line that says so and how to play
 # headless, and exit status 69 (`make run` then plays a robot game in the terminal). Under Xvfb:
 # the window opens, the intro gives way to the menu and a solo game starts, and the game quits
 # cleanly when asked to (SIGTERM, which arrives the way closing the window does).
@@ -8,6 +8,28 @@ tycoon="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$1"; [ -n "${2:-}" ] && echo "$2"; exit 1; }
+
+# Bad top-level arguments: one line "tycoon: ..." and status 2. Run without a display and with a
+# folder of its own, so a wrongly accepted one stops at once and touches no player's data.
+refuse() {  # expected words, then the arguments
+    local words="$1"
+    shift
+    local err code
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TYCOON_DATA_DIR="$work/home" "$tycoon" "$@" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" -eq 2 ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && printf '%s' "$err" | grep -q "^tycoon: .*$words" ||
+        fail "tycoon $* -> exit $code (wanted 2 and one line with \"$words\"):" "$err"
+    echo "ok: tycoon $* -> $err"
+}
+refuse "unknown command foo" foo
+refuse "unknown argument --gmaes" --gmaes
+refuse "unknown argument --games" --games 1 sim
+refuse "--seed needs a value" --seed
+refuse "--data-dir needs a value" --data-dir
+refuse "--seed is given more than once" --seed 5 --seed 6
+refuse "--data-dir is given more than once" --data-dir "$work/a" --data-dir "$work/b"
+refuse "--seed must be a whole number" --seed x
+help=$("$tycoon" --help) && grep -q "Subcommands" <<<"$help" || fail "tycoon --help does not list the commands"
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$tycoon" --data-dir "$work/a" 2>&1)
 code=$?

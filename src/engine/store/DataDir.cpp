@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/store/PrefsStore.h"
 
@@ -12,6 +13,16 @@ namespace {
 const char* env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
+}
+
+// The folder as the file system resolves it, without a trailing separator.
+std::filesystem::path resolved(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    if (ec) p = std::filesystem::absolute(dir, ec);
+    p = p.lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
 }
 
 }  // namespace
@@ -29,6 +40,11 @@ std::filesystem::path defaultDataDir() {
     }
     std::filesystem::path base = home ? std::filesystem::path(home) : std::filesystem::path();
     return base / ".local" / "share" / "globe-tycoon";
+}
+
+bool isDefaultDataDir(const std::filesystem::path& dir) {
+    if (dir.empty()) return false;
+    return resolved(dir) == resolved(defaultDataDir());
 }
 
 }  // namespace engine

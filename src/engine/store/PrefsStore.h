@@ -96,6 +96,10 @@ std::unique_ptr<PrefsStore> openSqliteStore(const std::filesystem::path& file);
 /// ~/.local/share/globe-tycoon.
 std::filesystem::path defaultDataDir();
 
+/// Whether dir names the same folder as defaultDataDir(), however it is spelled (relative,
+/// with a trailing slash, through a symbolic link); the folders need not exist.
+bool isDefaultDataDir(const std::filesystem::path& dir);
+
 /// The preferences file inside a data folder.
 inline std::filesystem::path prefsFile(const std::filesystem::path& dataDir) {
     return dataDir / "prefs.sqlite";

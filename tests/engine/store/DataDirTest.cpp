@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,6 +43,33 @@ INSTANTIATE_TEST_SUITE_P(
         DataDirCase{"RelativeXdgIsIgnored", nullptr, "rel/data", "/home/ann", "/home/ann/.local/share/globe-tycoon"},
         DataDirCase{"Home", nullptr, nullptr, "/home/ann", "/home/ann/.local/share/globe-tycoon"}),
     [](const ::testing::TestParamInfo<DataDirCase>& info) { return info.param.name; });
+
+// The simulator refuses to write into the player's folder by accident, so every spelling of it
+// must be recognised, and a neighbour must not be.
+TEST(PrefsStoreDataDir, TheDefaultFolderIsKnownHoweverItIsSpelled) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("tycoon-datadir-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base / "data");
+    std::filesystem::create_directory_symlink(base / "data", base / "link");
+    ScopedEnv tycoon("TYCOON_DATA_DIR", (base / "data").c_str());
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    EXPECT_TRUE(isDefaultDataDir(base / "data"));
+    EXPECT_TRUE(isDefaultDataDir((base / "data").string() + "/"));
+    EXPECT_TRUE(isDefaultDataDir("data"));
+    EXPECT_TRUE(isDefaultDataDir("./link/../data"));
+    EXPECT_TRUE(isDefaultDataDir(base / "link"));
+    EXPECT_FALSE(isDefaultDataDir(base / "data" / "sub"));
+    EXPECT_FALSE(isDefaultDataDir(base / "other"));
+    EXPECT_FALSE(isDefaultDataDir(""));
+    std::filesystem::current_path(cwd);
+    {
+        // A folder not made yet is still the player's.
+        ScopedEnv missing("TYCOON_DATA_DIR", (base / "later").c_str());
+        EXPECT_TRUE(isDefaultDataDir(base / "later/"));
+    }
+    std::filesystem::remove_all(base);
+}
 
 }  // namespace
 }  // namespace engine
