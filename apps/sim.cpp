@@ -94,6 +94,8 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
         if (!a.force && engine::isDefaultDataDir(a.dataDir))
             return fail("--data-dir " + a.dataDir + " is the player's own data folder: the robots would play over its saved game (add --force to do so)");
         g.dataDir = a.dataDir;
+        if (runners::sim::dataDirInUse(a.dataDir))
+            return fail("the data folder " + a.dataDir + " is in use by another tycoon: its saved game would not be written");
         g.continueSaved = a.continueSaved;
         run.jobs = 1;
         if (a.continueSaved) {

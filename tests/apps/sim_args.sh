@@ -59,6 +59,13 @@ refuse "--force goes with --data-dir" sim --games 1 --force
 refuse "own data folder.*--force" sim --games 1 --data-dir "$work/home"
 refuse "own data folder.*--force" sim --games 1 --data-dir "$work/home/"
 refuse "own data folder.*--force" --data-dir "$work/home" sim --continue
+# Another process holding the data folder (as a running game does): refused, its file untouched.
+mkdir -p "$work/held"
+flock "$work/held/prefs.sqlite.lock" sleep 30 &
+holder=$!
+sleep 0.2
+refuse "in use by another tycoon" sim --games 1 --data-dir "$work/held"
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
 [ -e "$work/home" ] && { echo "FAIL: a refused run touched the player's folder"; failures=$((failures + 1)); }
 
 good() {  # the arguments of a run that must succeed; its standard output is left in $work/out

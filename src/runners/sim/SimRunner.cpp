@@ -1,11 +1,13 @@
 #include "runners/sim/SimRunner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
 #include "runners/sim/EventText.h"
@@ -219,6 +221,14 @@ std::string summaryJson(const Summary& s, const RunSettings& settings) {
     appendJsonNumber(out, std::clamp(settings.jobs, 1, std::max(1, s.games)));
     out += "}";
     return out;
+}
+
+bool dataDirInUse(const std::string& dataDir) {
+    // The caller says it in its own words; the store's line would be a second one.
+    engine::log::setStderr(false);
+    const bool inUse = engine::openSqliteStore(engine::prefsFile(dataDir))->status() == engine::StoreStatus::LockedByOther;
+    engine::log::setStderr(true);
+    return inUse;
 }
 
 std::optional<int> savedGamePlayers(const std::string& dataDir) {

@@ -51,6 +51,8 @@ struct Summary {
 /// Plays the games; returns their results in game order.
 std::vector<GameResult> playGames(const RunSettings& settings, const RunOutput& output = {}, const Observer& observer = {});
 
+/// Another process holds the data folder (its store would be read but never written).
+bool dataDirInUse(const std::string& dataDir);
 /// The number of seats of the robot game saved in the preferences of dataDir, or nothing when
 /// none is saved there.
 std::optional<int> savedGamePlayers(const std::string& dataDir);
