@@ -77,16 +77,9 @@ Outcome playGame(const PlaySettings& settings) {
     }
 
     engine::WindowBackend window(engine);
-    if (const std::string why = window.open(); !why.empty()) {
-        if (why.rfind("no display: ", 0) == 0) {
-            std::fprintf(stderr,
-                         "tycoon: no display to open the game window on (%s); to follow a robot game in the "
-                         "terminal instead, run: tycoon sim --games 1 --verbose\n",
-                         why.substr(12).c_str());
-            return {kExitNoDisplay, ""};
-        }
-        engine::log::error(why);
-        return {1, ""};
+    if (std::optional<Outcome> failed = openWindow(window, {}, "tycoon", "the game window")) {
+        if (failed->status != kExitNoDisplay) engine::log::error(failed->error);
+        return {failed->status == kExitNoDisplay ? kExitNoDisplay : 1, ""};
     }
 
     // The sounds are made while the intro plays, so the menu does not wait for them.
@@ -103,6 +96,18 @@ Outcome playGame(const PlaySettings& settings) {
         quickStart.afterFrame(engine);
     }
     return {};
+}
+
+std::optional<Outcome> openWindow(engine::WindowBackend& window, const engine::WindowOptions& options, const char* who,
+                                  const char* what) {
+    const std::string why = window.open(options);
+    if (why.empty()) return std::nullopt;
+    if (why.rfind("no display: ", 0) != 0) return Outcome{2, why};
+    std::fprintf(stderr,
+                 "%s: no display to open %s on (%s); to follow a robot game in the terminal instead, run: tycoon sim "
+                 "--games 1 --verbose\n",
+                 who, what, why.substr(12).c_str());
+    return Outcome{kExitNoDisplay, ""};
 }
 
 }  // namespace runners

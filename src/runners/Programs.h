@@ -4,7 +4,13 @@
 // (apps/) and call these.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+
+namespace engine {
+class WindowBackend;
+struct WindowOptions;
+}  // namespace engine
 
 namespace runners {
 
@@ -17,6 +23,11 @@ struct Outcome {
     int status = 0;
     std::string error;
 };
+
+/// Opens the window; without a display says how to play headless instead ("<who>: no display
+/// to open <what> on ...") and gives the outcome to end with. Nothing when the window is open.
+std::optional<Outcome> openWindow(engine::WindowBackend& window, const engine::WindowOptions& options, const char* who,
+                                  const char* what);
 
 struct PlaySettings {
     std::filesystem::path dataDir;  ///< empty: the player's own data folder

@@ -29,16 +29,7 @@ Outcome watchGame(const WatchSettings& s) {
     engine::WindowBackend window(engine);
     engine::WindowOptions options;
     options.title = "Globe Tycoon - robots playing";
-    if (const std::string why = window.open(options); !why.empty()) {
-        if (why.rfind("no display: ", 0) == 0) {
-            std::fprintf(stderr,
-                         "tycoon watch: no display to open the window on (%s); to follow a robot game in the "
-                         "terminal instead, run: tycoon sim --games 1 --verbose\n",
-                         why.substr(12).c_str());
-            return {kExitNoDisplay, ""};
-        }
-        return {2, why};
-    }
+    if (std::optional<Outcome> failed = openWindow(window, options, "tycoon watch", "the window")) return *failed;
     std::string error;
     auto show = RobotShow::start(engine, s.players, &error);
     if (!show) return {2, error};
