@@ -163,6 +163,11 @@ void TradeOffer::showInfoMenuForRPC() {
     if (!online) TimerUtil::pause();
 }
 
+void TradeOffer::announcementClosed() {
+    TimerUtil::release();
+    if (!GameManager::instance().isOnline) apply();
+}
+
 void TradeOffer::logAnswer(int proposerId, Answer answer) const {
     const char* said = answer == Answer::YES ? "YES" : answer == Answer::NO ? "NO" : "WAITING";
     EventLog::emit("trade", proposerId, {{"step", "answer"}, {"by", proposerId}, {"to", proposerId == aId ? bId : aId},

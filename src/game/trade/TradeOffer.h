@@ -79,6 +79,9 @@ public:
     /// Announces the trade only (in a solo game without a local human, or without the
     /// announcement screen, it is applied at once: nobody would close the announcement).
     void showInfoMenuForRPC();
+    /// The local human closed the announcement: the paused game goes on, and a solo trade, held
+    /// until now, is applied (online it was applied when it was agreed).
+    void announcementClosed();
     /// Writes the answer to this offer, as proposed by proposerId, to the game's event log.
     void logAnswer(int proposerId, Answer answer) const;
 

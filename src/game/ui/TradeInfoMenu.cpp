@@ -56,9 +56,8 @@ void TradeInfoMenu::update() {
     InputManager::clickedButton().clear();
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
     gameObject().setActive(false);
-    TimerUtil::release();
-    // Online the trade was applied when it was agreed.
-    if (!GameManager::instance().isOnline && offer()) offer()->apply();
+    if (offer()) offer()->announcementClosed();
+    else TimerUtil::release();
 }
 
 }  // namespace tycoon

@@ -1,6 +1,7 @@
 #pragma once
 // The announcement of an agreed trade between two other players (or of a robot's accepted
-// proposal). In a solo game the trade is applied when the human closes it.
+// proposal). Closing it tells the trade (TradeOffer::announcementClosed), which in a solo game
+// is applied then.
 #include <optional>
 
 #include "engine/core/Component.h"
