@@ -17,6 +17,7 @@
 #include "game/board/LandsController.h"
 #include "game/players/PawnScript.h"
 #include "game/board/ChanceController.h"
+#include "game/session/GameSession.h"
 #include "game/turn/PawnController.h"
 #include "game/presentation/BoardPiecesScript.h"
 #include "game/turn/TimeController.h"
@@ -33,7 +34,11 @@
 namespace scenes {
 namespace {
 
-thread_local std::string g_boardError;
+// The last game scene's board error belongs to its game session.
+struct BoardError {
+    std::string text;
+};
+std::string& boardErrorText() { return tycoon::GameSession::current().part<BoardError>().text; }
 
 constexpr int kSquares = 40;
 constexpr int kSide = 10;  // squares per side; a step moves one unit
@@ -87,11 +92,11 @@ const std::array<glm::vec2, 4> kPawnOffsets = {glm::vec2(-0.2f, -0.2f), glm::vec
 
 std::string checkBoard() { return tycoon::loadBoard(tycoon::boardFile()).error; }
 
-const std::string& boardError() { return g_boardError; }
+const std::string& boardError() { return boardErrorText(); }
 
 void buildGame(engine::Scene& scene) {
     const tycoon::BoardLoad data = tycoon::loadBoard(tycoon::boardFile());
-    g_boardError = data.error;
+    boardErrorText() = data.error;
     if (!data.ok()) {
         engine::log::error(data.error);
         return;
