@@ -17,6 +17,7 @@
 #include "game/ui/TradeMenuScript.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
+#include "scenes/TurnMenus.h"
 
 namespace scenes {
 namespace {
@@ -151,6 +152,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     p.winLooseMenu = &buildWinLooseMenu(scene, root);
     p.tradeMenu = &buildTradeMenu(scene, root);
     p.tradeInfoMenu = &buildTradeInfoMenu(scene, root);
+    buildTurnMenus(scene, root, menu);
     return menu;
 }
 

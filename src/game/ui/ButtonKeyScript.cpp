@@ -1,0 +1,18 @@
+#include "game/ui/ButtonKeyScript.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "game/ui/InputManager.h"
+
+namespace tycoon {
+
+void ButtonKeyScript::update() {
+    const engine::Input& input = engine::Input::of(engine());
+    for (char key : keys)
+        if (input.keyDown(key)) {
+            InputManager::simulatedClickButton() = gameObject().name;
+            return;
+        }
+}
+
+}  // namespace tycoon
