@@ -1,7 +1,7 @@
 #pragma once
-// A key that presses the button it sits on, while the button shows: the key becomes the
-// button's click at the next input update, exactly as a touch would (the screens cannot tell
-// the two apart).
+// A key that presses the button it sits on, while the button shows and no popup that blocks the
+// board is open: the key becomes the button's click at the next input update, exactly as a
+// touch would (the screens cannot tell the two apart).
 #include <string>
 
 #include "engine/core/Component.h"

@@ -186,6 +186,12 @@ TEST_F(TurnMenus, TheTurnButtonsAnswerTheKeysWrittenOnThemWhileTheyShow) {
     pc->setCurrentPlayerId(0);
     player(0).setInitialCash(-1);
     player(0).finishTurn(0);
+    // A popup that blocks the board covers the heads-up buttons: their keys wait.
+    engine::GameObject& rules = e.createObject("RulesMenu");
+    popups().rulesMenu = &rules;
+    pressKey('b');
+    EXPECT_TRUE(clicks.empty());
+    rules.setActive(false);
     pressKey('b');
     EXPECT_TRUE(shown(popups().playerBankruptPromtMenu));
 }
