@@ -18,6 +18,7 @@
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
 #include "scenes/Kit.h"
+#include "scenes/TurnMenus.h"
 
 namespace scenes {
 namespace {
@@ -141,6 +142,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     p.winLooseMenu = &buildWinLooseMenu(objects, root);
     p.tradeMenu = &buildTradeMenu(objects, root);
     p.tradeInfoMenu = &buildTradeInfoMenu(objects, root);
+    buildTurnMenus(scene, root, menu);
     return menu;
 }
 

@@ -143,6 +143,11 @@ struct WindowBackend::Impl {
                     } else if (in.textEntry()) {
                         if (ev.key.keysym.sym == SDLK_BACKSPACE) in.eraseText();
                         else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) in.submitText();
+                    } else if (ev.key.repeat == 0) {
+                        const SDL_Keycode k = ev.key.keysym.sym;
+                        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) in.pressKey('\n');
+                        else if (k == SDLK_SPACE || (k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9))
+                            in.pressKey(static_cast<char>(k));
                     }
                     break;
                 case SDL_TEXTINPUT: in.typeText(ev.text.text); break;

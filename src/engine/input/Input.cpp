@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Utf8.h"
@@ -65,6 +66,8 @@ void Input::update() {
     touches_.clear();
     backKeyDown_ = backPending_;
     backPending_ = false;
+    keysDown_ = std::move(keysPending_);
+    keysPending_.clear();
     scroll_ = scrollPending_;
     scrollPending_ = glm::vec2(0.0f);
 

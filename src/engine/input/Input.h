@@ -60,6 +60,9 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     /// The back key (Escape) went down since the previous frame.
     bool backKeyDown() const { return backKeyDown_; }
+    /// The key went down since the previous frame. Keys are named by their character: ' ' for
+    /// Space, '\n' for Enter, 'a'..'z' and '0'..'9' (lower case) for the letters and digits.
+    bool keyDown(char key) const { return keysDown_.find(key) != std::string::npos; }
     /// Wheel movement since the previous frame (y: up is positive, in notches).
     glm::vec2 mouseScrollDelta() const { return scroll_; }
 
@@ -76,6 +79,9 @@ public:
     /// The system took the pointer away (the touch ends as Canceled).
     void pointerCancel(std::int64_t pointer);
     void pressBackKey() { backPending_ = true; }
+    /// A key other than the back key went down (named as keyDown names it); the window reports
+    /// none while the text entry takes the keys.
+    void pressKey(char key) { keysPending_.push_back(key); }
     void scroll(glm::vec2 delta) { scrollPending_ += delta; }
     /// Typed text goes to the open entry; Backspace erases the last character; Enter finishes.
     void typeText(std::string_view utf8);
@@ -103,6 +109,7 @@ private:
     std::vector<Pointer> pointers_;  // in the order their touches began
     std::vector<Touch> touches_;
     bool backPending_ = false, backKeyDown_ = false;
+    std::string keysPending_, keysDown_;
     glm::vec2 scrollPending_{0.0f}, scroll_{0.0f};
     std::shared_ptr<TextEntry> entry_;
 };

@@ -1,14 +1,71 @@
 #include "game/players/HumanPlayer.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/session/GamePath.h"
 #include "game/session/GameScreens.h"
 #include "game/setup/Registry.h"
 #include "game/turn/PawnController.h"
 
 namespace tycoon {
+namespace {
+
+void completeTurn() {
+    if (PawnController* pc = PawnController::instance()) pc->turnCompleted();
+}
+
+// A board without the human's screens (a bare test table): the question goes unanswered, so the
+// turn goes on as if the human had declined.
+void unanswered(const char* screen) {
+    engine::log::warning(std::string("no ") + screen + " screen: the human's turn goes on");
+    completeTurn();
+}
+
+}  // namespace
 
 void HumanPlayer::doRoll() {
     GameScreens::current().showHumanTurnStart(GameStateSaver::instance().isPlayerTurnDone());
+}
+
+void HumanPlayer::doLandAction(int landId) {
+    LandScript* land = LandsController::getLand(landId);
+    if (!land) {
+        engine::log::error("the human landed on a square that is not on the board: " + std::to_string(landId));
+        completeTurn();
+        return;
+    }
+    GameScreens& screens = GameScreens::current();
+    switch (land->type) {
+        case LandType::Land:
+        case LandType::Transport:
+        case LandType::Company:
+            if (land->ownerId == -1) {
+                if (!screens.openBuyOffer()) unanswered("buy");
+                return;
+            }
+            if (land->ownerId != id) payRent(*land);
+            completeTurn();
+            return;
+        case LandType::Chance:
+        case LandType::Chest:
+        case LandType::Tax:
+        case LandType::Parking:
+            if (!screens.openSquareNotice()) unanswered("notice");
+            return;
+        case LandType::GoToJail:
+            // The pawn's flight to the jail continues the turn.
+            if (PawnScript* p = pawn()) p->startCoroutine("goToJail");
+            setInJail(true);
+            return;
+        default:
+            completeTurn();
+            return;
+    }
 }
 
 void HumanPlayer::finishTurn(int doublesCount) {
@@ -24,10 +81,29 @@ void HumanPlayer::finishTurn(int doublesCount) {
     GameScreens::current().showHumanTurnEnd(inDebt);
 }
 
+void HumanPlayer::doJailAction() {
+    if (GameScreens::current().openJailChoice()) return;
+    // Without the jail screen the human tries for a double, which always ends the jail turn.
+    engine::log::warning("no jail screen: the human rolls from jail");
+    if (PawnController* pc = PawnController::instance()) pc->Roll();
+}
+
 TradeOffer::Answer HumanPlayer::reviewOffer(TradeOffer offer) {
     const int initiator = offer.getAId() == id ? offer.getBId() : offer.getAId();
     GameScreens::current().openTradeComposer(offer, initiator);
     return TradeOffer::Answer::WAITING;
+}
+
+void HumanPlayer::declareBankrupt() {
+    AbstractPlayer::declareBankrupt();
+    GameScreens& screens = GameScreens::current();
+    screens.showDebt(false, true);
+    screens.hidePlayerActionButtons();
+    {
+        // The other devices of the room pass the turn on.
+        const GamePath::Change finished(RemoteCall::turnFinished, *this, {id});
+    }
+    screens.openEndScreen(false);
 }
 
 }  // namespace tycoon

@@ -48,6 +48,16 @@ public:
     /// The turn's time is nearly out: the roll button, if it is showing, presses itself.
     virtual void pressRollButtonIfShown() {}
 
+    /// The local human's questions of a turn, each answered on its screen, which completes the
+    /// turn (or rolls); false when there is no such screen. The offer to buy the square under
+    /// the current pawn:
+    virtual bool openBuyOffer() { return false; }
+    /// the card or square notice of the square under the current pawn (a card is drawn when it
+    /// opens and applied when the human confirms it):
+    virtual bool openSquareNotice() { return false; }
+    /// the jail choice: pay, use a card, or roll for a double.
+    virtual bool openJailChoice() { return false; }
+
     /// Opens the auction of a square nobody bought; false when there is no auction to open.
     virtual bool openAuction(int /*landId*/) { return false; }
     /// A robot's bid in the auction now running, after it thought for thinkSeconds.

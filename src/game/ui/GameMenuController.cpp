@@ -47,6 +47,11 @@ void GameMenuController::onDestroy() {
 void GameMenuController::update() {
     const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
+    if (clicked == "BankruptButton") {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        setShown(popups.playerBankruptPromtMenu, true);
+        return;
+    }
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (clicked == "RollButton") {
@@ -172,6 +177,18 @@ void GameMenuController::showDebt(bool inDebt, bool done) {
 void GameMenuController::pressRollButtonIfShown() {
     if (rollButton && rollButton->activeInHierarchy()) InputManager::simulatedClickButton() = rollButton->name;
 }
+
+namespace {
+bool open(engine::GameObject* popup) {
+    if (!popup) return false;
+    popup->setActive(true);
+    return true;
+}
+}  // namespace
+
+bool GameMenuController::openBuyOffer() { return open(popups.buyMenu); }
+bool GameMenuController::openSquareNotice() { return open(popups.infoMenu); }
+bool GameMenuController::openJailChoice() { return open(popups.jailMenu); }
 
 bool GameMenuController::openAuction(int landId) {
     AuctionMenuScript* auction = AuctionMenuScript::find();

@@ -64,7 +64,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    /// The heads-up "RollButton" and "EndTurnButton".
+    /// The heads-up "RollButton", "EndTurnButton" and "BankruptButton".
     void update() override;
 
     /// The message in the middle of the screen (nothing without a controller or message).
@@ -88,6 +88,9 @@ public:
     void showHumanTurnEnd(bool inDebt) override;
     void showDebt(bool inDebt, bool done) override;
     void pressRollButtonIfShown() override;
+    bool openBuyOffer() override;
+    bool openSquareNotice() override;
+    bool openJailChoice() override;
     bool openAuction(int landId) override;
     void auctionBid(int seat, int bid, float thinkSeconds) override;
     void openTradeComposer(const TradeOffer& offer, int initiator) override;

@@ -109,15 +109,21 @@ TEST_F(InputFrames, FingersAreNumberedFromZeroAndListedInTheOrderTheyBegan) {
     EXPECT_EQ(input.touchCount(), 1);
 }
 
-TEST_F(InputFrames, BackKeyAndWheelCountForOneFrame) {
+TEST_F(InputFrames, BackKeyKeysAndWheelCountForOneFrame) {
     input.pressBackKey();
+    input.pressKey(' ');
+    input.pressKey('b');
     input.scroll({0, 1});
     input.scroll({0, 2});
     frame();
     EXPECT_TRUE(input.backKeyDown());
+    EXPECT_TRUE(input.keyDown(' '));
+    EXPECT_TRUE(input.keyDown('b'));
+    EXPECT_FALSE(input.keyDown('\n'));
     EXPECT_EQ(input.mouseScrollDelta(), glm::vec2(0, 3));
     frame();
     EXPECT_FALSE(input.backKeyDown());
+    EXPECT_FALSE(input.keyDown(' '));
     EXPECT_EQ(input.mouseScrollDelta(), glm::vec2(0, 0));
 }
 

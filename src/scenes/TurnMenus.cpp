@@ -1,0 +1,339 @@
+// The human's turn on screen: the heads-up roll, end-turn and bankruptcy buttons at the foot of
+// the board, and the popups of a turn (the buy offer, the card and square notice, the jail
+// choice, the bankruptcy prompt). They lie on the interface layer in the look of the players'
+// panels and of the auction card; z grows away from the interface camera, so backgrounds sit at
+// larger z.
+#include "scenes/TurnMenus.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/l10n/TextTranslaterScript.h"
+#include "game/players/PawnScript.h"
+#include "game/setup/StringFormatter.h"
+#include "game/turn/PawnController.h"
+#include "game/ui/ButtonKeyScript.h"
+#include "game/ui/BuyMenuScript.h"
+#include "game/ui/CardIconScript.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/InfoMenuScript.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/JailMenu.h"
+#include "game/ui/PlayerBankruptPromtMenu.h"
+#include "game/ui/PriceDetailsScript.h"
+#include "scenes/AuctionMenu.h"
+#include "scenes/GameLook.h"
+#include "scenes/Kit.h"
+#include "scenes/Palette.h"
+
+namespace scenes {
+namespace {
+
+using engine::GameObject;
+using engine::TextMesh;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float kCardWidth = 0.56f;
+constexpr float kCorner = 0.018f;
+constexpr float kButtonHeight = 0.062f;
+constexpr float kInset = kCardWidth / 2.0f - 0.04f;  // where left and right texts end
+constexpr vec4 kStrip{0.043f, 0.055f, 0.078f, 1.0f};   // the darker strip of a card
+// The heads-up buttons stand on the lower part of the dice table, clear of the squares.
+constexpr float kHudY = -0.2f;
+constexpr vec2 kHudButton{0.30f, 0.085f};
+
+// An authored text in both languages: the English one, replaced by the Russian one in Russian
+// when its object first shows.
+struct Words {
+    const char* english;
+    const char* russian;
+};
+
+TextMesh& say(TextMesh& t, Words words) {
+    t.text = words.english;
+    t.gameObject().addComponent<tycoon::TextTranslaterScript>().text = words.russian;
+    return t;
+}
+
+// The kit's pieces on the interface layer, in the shapes this file uses most.
+GameObject& child(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f)) {
+    return kit::Builder(scene, kUiLayer).child(parent, std::move(name), at);
+}
+
+GameObject& shape(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, float radius, const vec4& color,
+                  float thickness = 0.0f) {
+    return kit::Builder(scene, kUiLayer).shape(parent, std::move(name), at, kit::roundedRect(size, radius, thickness), color);
+}
+
+TextMesh& text(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, float height, bool bold = true,
+               const vec4& color = palette::kPanelText, TextMesh::Anchor anchor = TextMesh::Anchor::MiddleCenter) {
+    return kit::Builder(scene, kUiLayer).text(parent, std::move(name), at, {height, bold, color, anchor});
+}
+
+// Centred text that wraps within the card.
+TextMesh& paragraph(engine::Scene& scene, GameObject& parent, std::string name, float y, float height, bool bold,
+                    const vec4& color = palette::kPanelText) {
+    TextMesh& t = text(scene, parent, std::move(name), {0, y, 0}, height, bold, color);
+    t.maxWidth = kCardWidth - 0.07f;
+    t.alignment = engine::TextAlignment::Center;
+    return t;
+}
+
+// A touchable button: a rounded plate with its label, named as InputManager reports it.
+GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, Words label,
+                   const vec4& fill = palette::kPanelEdge) {
+    GameObject& b = child(scene, parent, std::move(name), at);
+    b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
+    shape(scene, b, "Plate", {0, 0, 0.002f}, size, 0.012f, fill);
+    say(text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f), label);
+    return b;
+}
+
+// A popup's card: hidden before its component is added (so the component first wakes when the
+// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
+// the panels' edge.
+GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, float height) {
+    GameObject& root = child(scene, parent, std::move(name));
+    root.setActive(false);
+    root.transform().setPosition({kUiOriginX, 0.0f, -0.1f});
+    shape(scene, root, "Shadow", {0.008f, -0.01f, 0.012f}, {kCardWidth + 0.01f, height + 0.01f}, kCorner + 0.005f, {0, 0, 0, 0.45f});
+    shape(scene, root, "Background", {0, 0, 0.010f}, {kCardWidth, height}, kCorner, palette::kPanel);
+    shape(scene, root, "Edge", {0, 0, 0.009f}, {kCardWidth, height}, kCorner, palette::kPanelEdge, 0.0025f);
+    return root;
+}
+
+// A row of a price table: the label at the left, the amount at the right.
+TextMesh& row(engine::Scene& scene, GameObject& table, Words label, float y, float height = 0.028f) {
+    const std::string name = label.english;
+    say(text(scene, table, "Label_" + name, {-kInset, y, 0}, height, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft), label);
+    return text(scene, table, "Value_" + name, {kInset, y, 0}, height, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
+}
+
+// ---- The heads-up buttons ----
+
+GameObject& hudButton(engine::Scene& scene, GameObject& parent, std::string name, Words label, Words keyName, std::string keys,
+                      const vec4& fill) {
+    GameObject& b = child(scene, parent, std::move(name), {0, kHudY, 0});
+    b.setActive(false);
+    b.addComponent<engine::BoxCollider>().setSize({kHudButton.x, kHudButton.y, 0.02f});
+    shape(scene, b, "Shadow", {0.005f, -0.006f, 0.004f}, kHudButton + vec2(0.006f), 0.02f, {0, 0, 0, 0.45f});
+    shape(scene, b, "Plate", {0, 0, 0.002f}, kHudButton, 0.018f, fill);
+    shape(scene, b, "Edge", {0, 0, 0.001f}, kHudButton, 0.018f, palette::kPanelText, 0.002f);
+    say(text(scene, b, "Label", {0, 0.011f, 0}, 0.033f), label);
+    say(text(scene, b, "Key", {0, -0.024f, 0}, 0.021f, false), keyName);
+    b.addComponent<tycoon::ButtonKeyScript>().keys = std::move(keys);
+    return b;
+}
+
+void buildTurnButtons(engine::Scene& scene, GameObject& parent, tycoon::GameMenuController& menu) {
+    GameObject& root = child(scene, parent, "TurnButtons");
+    root.transform().setPosition({kUiOriginX, 0.0f, -0.05f});
+    // Roll and end turn never show together, so both answer Space and Enter.
+    const Words space{"[ Space ]", "[ Пробел ]"};
+    menu.rollButton = &hudButton(scene, root, "RollButton", {"ROLL", "БРОСИТЬ"}, space, " \n", palette::kSeats[1]);
+    menu.endTurnButton = &hudButton(scene, root, "EndTurnButton", {"END TURN", "КОНЕЦ ХОДА"}, space, " \n", palette::kChestInk);
+    menu.bankruptButton = &hudButton(scene, root, "BankruptButton", {"BANKRUPTCY", "БАНКРОТСТВО"}, {"[ B ]", "[ B ]"}, "b",
+                                     palette::kBankrupt);
+}
+
+// ---- The buy offer ----
+
+constexpr float kBuyHeight = 0.80f;
+constexpr float kBuyTop = kBuyHeight / 2.0f;
+
+// The colour band and the name of the square on offer. The band takes the colour of the square's
+// card on the buyer's panel; a transport's or company's name stands where its picture would be.
+class BuyMenuLook : public engine::Component {
+public:
+    engine::MeshRenderer* band = nullptr;
+    TextMesh* kindName = nullptr;
+    TextMesh* price = nullptr;
+
+    void onEnable() override {
+        const tycoon::LandScript* land = tycoon::LandsController::getCurrentLand();
+        if (!land) return;
+        if (kindName) kindName->text = land->type == tycoon::LandType::Land || land->popupImage ? "" : land->title();
+        if (price) price->text = tycoon::StringFormatter::formatMoney(land->price);
+        if (band)
+            if (tycoon::PawnScript* pawn = tycoon::PawnController::getCurrentPlayer(); pawn && pawn->infoPanel) {
+                const auto& icons = pawn->infoPanel->landIcons;
+                const auto at = static_cast<size_t>(land->id);
+                if (at < icons.size() && icons[at])
+                    if (auto* look = dynamic_cast<engine::MeshRenderer*>(icons[at]->meshRenderer))
+                        band->setSharedMaterial(look->sharedMaterial());
+            }
+    }
+};
+
+tycoon::PriceDetailsScript& priceTable(engine::Scene& scene, GameObject& root, const char* name, float top) {
+    return child(scene, root, name, {0, top, 0}).addComponent<tycoon::PriceDetailsScript>();
+}
+
+GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
+    GameObject& root = card(scene, parent, "BuyMenu", kBuyHeight);
+    auto& look = root.addComponent<BuyMenuLook>();
+    auto& menu = root.addComponent<tycoon::BuyMenuScript>();
+    look.band = shape(scene, root, "LandIcon", {0, kBuyTop - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kPanelEdge)
+                    .getComponent<engine::MeshRenderer>();
+    menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, kBuyTop - 0.1f, 0.006f}).addComponent<engine::MeshRenderer>();
+    menu.title = &paragraph(scene, root, "Title", kBuyTop - 0.1f, 0.05f, true);
+    look.kindName = &paragraph(scene, root, "KindName", kBuyTop - 0.1f, 0.05f, true);
+
+    // The price on a darker strip.
+    shape(scene, root, "PriceStrip", {0, kBuyTop - 0.175f, 0.006f}, {kCardWidth - 0.04f, 0.064f}, 0.012f, kStrip);
+    say(text(scene, root, "PriceLabel", {-kInset, kBuyTop - 0.175f, 0}, 0.034f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
+        {"Price", "Цена"});
+    look.price = &text(scene, root, "Price", {kInset, kBuyTop - 0.175f, 0}, 0.046f, true, palette::kPanelText,
+                       TextMesh::Anchor::MiddleRight);
+
+    const float top = kBuyTop - 0.245f, step = 0.037f;
+    tycoon::PriceDetailsScript& land = priceTable(scene, root, "LandPriceDetails", top);
+    GameObject& lt = land.gameObject();
+    land.normalRent = &row(scene, lt, {"Rent", "Рента"}, 0);
+    land.karvonyRent = &row(scene, lt, {"Whole group", "Вся группа"}, -step);
+    const std::array<Words, 4> houses = {{{"1 house", "1 дом"}, {"2 houses", "2 дома"}, {"3 houses", "3 дома"}, {"4 houses", "4 дома"}}};
+    for (size_t i = 0; i < 4; ++i) land.houseRents[i] = &row(scene, lt, houses[i], -step * static_cast<float>(i + 2));
+    land.houseRentCount = 4;
+    land.hotelRent = &row(scene, lt, {"Hotel", "Отель"}, -step * 6);
+    land.housePrice = &row(scene, lt, {"House price", "Цена дома"}, -step * 7);
+    land.mortgageValue = &row(scene, lt, {"Mortgage value", "Залог"}, -step * 8);
+    menu.landPriceDetails = &land;
+
+    for (bool transport : {true, false}) {
+        tycoon::PriceDetailsScript& t = priceTable(scene, root, transport ? "TransportPriceDetails" : "CompanyPriceDetails", top);
+        GameObject& o = t.gameObject();
+        t.normalRent = &row(scene, o, transport ? Words{"Rent", "Рента"} : Words{"Rent per dice point", "Рента за очко"}, 0);
+        t.mortgageValue = &row(scene, o, {"Mortgage value", "Залог"}, -step);
+        say(paragraph(scene, o, "Rule", -step * 3, 0.03f, false, palette::kPanelDim),
+            transport ? Words{"Rent doubles with each transport owned", "Рента удваивается с каждым транспортом"} : Words{"Rent doubles with both companies", "С обеими компаниями рента вдвое"});
+        (transport ? menu.transportPriceDetails : menu.companyPriceDetails) = &t;
+    }
+
+    const float bottom = -kBuyTop;
+    button(scene, root, "BuyMenu_BuyButton", {0, bottom + 0.145f, 0}, {kCardWidth - 0.06f, kButtonHeight}, {"BUY", "КУПИТЬ"}, palette::kSeats[1]);
+    button(scene, root, "BuyMenu_AuctionButton", {-0.1325f, bottom + 0.065f, 0}, {0.245f, kButtonHeight}, {"AUCTION", "АУКЦИОН"});
+    button(scene, root, "BuyMenu_DontBuyButton", {0.1325f, bottom + 0.065f, 0}, {0.245f, kButtonHeight}, {"DON'T BUY", "НЕ ПОКУПАТЬ"});
+    return root;
+}
+
+// ---- The card and square notice ----
+
+// What a tax takes or the parking gives, where a card would show its text.
+class InfoMenuLook : public engine::Component {
+public:
+    TextMesh* amount = nullptr;
+
+    void onEnable() override {
+        const tycoon::LandScript* land = tycoon::LandsController::getCurrentLand();
+        if (!amount || !land) return;
+        const bool tax = land->type == tycoon::LandType::Tax, parking = land->type == tycoon::LandType::Parking;
+        amount->text = tax       ? "-" + tycoon::StringFormatter::formatMoney(land->tax)
+                       : parking ? "+" + tycoon::StringFormatter::formatMoney(land->bonus)
+                                 : "";
+        amount->color = tax ? palette::kBankrupt : palette::kChestInk;
+    }
+};
+
+GameObject& buildInfoMenu(engine::Scene& scene, GameObject& parent) {
+    constexpr float height = 0.5f, top = height / 2.0f;
+    GameObject& root = card(scene, parent, "InfoMenu", height);
+    shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kChanceInk);
+    auto& menu = root.addComponent<tycoon::InfoMenuScript>();
+    menu.popupImage = &child(scene, root, "PopupImage", {0, 0.03f, 0.006f}).addComponent<engine::MeshRenderer>();
+    menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true);
+    menu.title = &paragraph(scene, root, "Title", top - 0.135f, 0.05f, true);
+    menu.message = &paragraph(scene, root, "Message", 0.01f, 0.036f, true);
+    menu.message2 = &paragraph(scene, root, "Message2", -0.075f, 0.03f, false);
+    root.addComponent<InfoMenuLook>().amount = &paragraph(scene, root, "Amount", 0.0f, 0.06f, true);
+    button(scene, root, "ChanceMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"}, palette::kSeats[1]);
+    return root;
+}
+
+// ---- The jail choice ----
+
+// The fee, and the offered buttons stacked from the bottom with no gap where one is hidden.
+class JailMenuLook : public engine::Component {
+public:
+    TextMesh* fee = nullptr;
+    std::vector<GameObject*> stack;  ///< bottom first
+    float bottom = 0.0f, step = 0.0f;
+
+    void update() override {
+        if (fee) {
+            const tycoon::LandScript* jail = tycoon::LandsController::getLand(10);
+            fee->text = jail ? tycoon::StringFormatter::formatMoney(jail->tax) : "";
+        }
+        float y = bottom;
+        for (GameObject* b : stack) {
+            if (!b->activeSelf()) continue;
+            const vec3 at = b->transform().localPosition();
+            if (at.y != y) b->transform().setLocalPosition({at.x, y, at.z});
+            y += step;
+        }
+    }
+};
+
+GameObject& buildJailMenu(engine::Scene& scene, GameObject& parent) {
+    constexpr float height = 0.56f, top = height / 2.0f;
+    GameObject& root = card(scene, parent, "JailMenu", height);
+    shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kPanelEdge);
+    auto& menu = root.addComponent<tycoon::JailMenu>();
+    auto& look = root.addComponent<JailMenuLook>();
+    say(paragraph(scene, root, "Title", top - 0.1f, 0.05f, true), {"Jail", "Тюрьма"});
+    say(paragraph(scene, root, "Rules", top - 0.165f, 0.03f, false, palette::kPanelDim),
+        {"Pay the fee, use a card, or roll for a double.", "Заплатите, используйте карту или выбросьте дубль."});
+    shape(scene, root, "FeeStrip", {0, top - 0.245f, 0.006f}, {kCardWidth - 0.04f, 0.056f}, 0.012f, kStrip);
+    say(text(scene, root, "FeeLabel", {-kInset, top - 0.245f, 0}, 0.032f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
+        {"Fee", "Плата"});
+    look.fee = &text(scene, root, "Fee", {kInset, top - 0.245f, 0}, 0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
+    const vec2 size{kCardWidth - 0.12f, kButtonHeight};
+    look.bottom = -top + 0.065f;
+    look.step = 0.075f;
+    GameObject& roll = button(scene, root, "JailMenu_RollButton", {0, look.bottom, 0}, size, {"ROLL", "БРОСИТЬ"}, palette::kSeats[1]);
+    menu.useCardButton = &button(scene, root, "JailMenu_UseCardButton", {0, look.bottom + look.step, 0}, size, {"USE CARD", "КАРТА"});
+    menu.payButton = &button(scene, root, "JailMenu_PayButton", {0, look.bottom + 2 * look.step, 0}, size, {"PAY", "ПЛАТИТЬ"});
+    look.stack = {&roll, menu.useCardButton, menu.payButton};
+    return root;
+}
+
+// ---- The bankruptcy prompt ----
+
+GameObject& buildBankruptPrompt(engine::Scene& scene, GameObject& parent) {
+    constexpr float height = 0.40f, top = height / 2.0f;
+    GameObject& root = card(scene, parent, "PlayerBankruptPromtMenu", height);
+    root.addComponent<tycoon::PlayerBankruptPromtMenu>();
+    say(paragraph(scene, root, "Question", top - 0.09f, 0.044f, true), {"Declare bankruptcy?", "Объявить банкротство?"});
+    say(paragraph(scene, root, "Consequence", top - 0.2f, 0.03f, false, palette::kPanelDim),
+        {"Your squares go back to the bank and your game ends.", "Ваши поля вернутся банку, и игра для вас окончится."});
+    button(scene, root, "PlayerBankruptPromtMenu_YesButton", {-0.1325f, -top + 0.065f, 0}, {0.245f, kButtonHeight}, {"YES", "ДА"},
+           palette::kBankrupt);
+    button(scene, root, "PlayerBankruptPromtMenu_CancelButton", {0.1325f, -top + 0.065f, 0}, {0.245f, kButtonHeight}, {"CANCEL", "ОТМЕНА"});
+    return root;
+}
+
+}  // namespace
+
+void buildTurnMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::GameMenuController& menu) {
+    buildTurnButtons(scene, parent, menu);
+    tycoon::GameMenuController::Popups& p = menu.popups;
+    p.buyMenu = &buildBuyMenu(scene, parent);
+    p.infoMenu = &buildInfoMenu(scene, parent);
+    p.jailMenu = &buildJailMenu(scene, parent);
+    p.playerBankruptPromtMenu = &buildBankruptPrompt(scene, parent);
+}
+
+}  // namespace scenes

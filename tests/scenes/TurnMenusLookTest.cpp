@@ -1,0 +1,145 @@
+// The human's turn in the game scene: the heads-up buttons at the foot of the board and the
+// turn's popups, filled from the square under the pawn, and pictures of the buy offer and the
+// jail choice against their references (tests/engine/render/references/buy_menu.png and
+// jail_menu.png; `make references` draws them afresh when the look changes on purpose).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/ReferenceImage.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/StringFormatter.h"
+#include "game/turn/PawnController.h"
+#include "game/ui/BuyMenuScript.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/PriceDetailsScript.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+using tycoon::GameMenuController;
+using tycoon::LandsController;
+using tycoon::PawnController;
+using tycoon::StringFormatter;
+
+struct TurnMenusLook : ::testing::Test {
+    engine::Engine e{21};
+    engine::HeadlessBackend hb{e};
+    GameMenuController* menu = nullptr;
+
+    void SetUp() override {
+        scenes::registerAll(e);
+        auto& gm = tycoon::GameManager::instance();
+        gm.numberOfPlayers = 4;
+        gm.isOnline = false;
+        PawnController::humanId() = 0;
+        ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
+        hb.runFrames(1);
+        gm.setupPlayers();
+        PawnController::instance()->prepareGame();
+        hb.runFrames(1);
+        menu = GameMenuController::instance();
+        ASSERT_NE(menu, nullptr);
+    }
+
+    // The human's pawn on a square, with a popup open over it.
+    void openOn(engine::GameObject* popup, int landId) {
+        PawnController::getPlayer(0)->setPosition(landId);
+        ASSERT_NE(popup, nullptr);
+        popup->setActive(true);
+        hb.runFrames(1);
+    }
+    static engine::GameObject* find(engine::GameObject& root, const std::string& name) {
+        if (root.name == name) return &root;
+        for (engine::Transform* c : root.transform().children())
+            if (engine::GameObject* o = find(c->gameObject(), name)) return o;
+        return nullptr;
+    }
+    static std::string textOf(engine::GameObject& root, const std::string& name) {
+        engine::GameObject* o = find(root, name);
+        if (!o) {
+            ADD_FAILURE() << "no " << name << " under " << root.name;
+            return {};
+        }
+        return o->getComponent<engine::TextMesh>()->text;
+    }
+    engine::Image picture() {
+        auto target = testsupport::makeTarget(1280, 720);
+        if (!target) return {};
+        target->attach(e);
+        hb.runFor(1.0);  // the panels' cash changes fade
+        engine::Image image = target->renderFrame(e);
+        e.onRender = nullptr;
+        return image;
+    }
+};
+
+TEST_F(TurnMenusLook, TheHeadsUpButtonsAreTheControllersAndCarryTheirKeys) {
+    ASSERT_NE(menu->rollButton, nullptr);
+    EXPECT_EQ(menu->rollButton->name, "RollButton");
+    EXPECT_EQ(menu->endTurnButton->name, "EndTurnButton");
+    EXPECT_EQ(menu->bankruptButton->name, "BankruptButton");
+    for (engine::GameObject* b : {menu->rollButton, menu->endTurnButton, menu->bankruptButton}) {
+        EXPECT_FALSE(b->activeSelf()) << b->name << " waits for the human's turn";
+        EXPECT_EQ(b->layer, 5) << b->name << " is drawn by the interface camera";
+    }
+    EXPECT_EQ(textOf(*menu->rollButton, "Key"), "[ Space ]");
+    EXPECT_EQ(textOf(*menu->bankruptButton, "Key"), "[ B ]");
+}
+
+TEST_F(TurnMenusLook, TheBuyOfferShowsTheSquareItsPriceAndTheTableOfItsKind) {
+    const struct {
+        int landId;
+        const char* table;
+        bool titled;
+    } cases[] = {{24, "LandPriceDetails", true}, {15, "TransportPriceDetails", false}, {29, "CompanyPriceDetails", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("square " + std::to_string(c.landId));
+        const tycoon::LandScript& land = *LandsController::getLand(c.landId);
+        openOn(menu->popups.buyMenu, c.landId);
+        engine::GameObject& buy = *menu->popups.buyMenu;
+        for (const char* table : {"LandPriceDetails", "TransportPriceDetails", "CompanyPriceDetails"})
+            EXPECT_EQ(find(buy, table)->activeSelf(), std::string(table) == c.table) << table;
+        EXPECT_EQ(textOf(buy, "Title"), c.titled ? land.title() : "");
+        // Without a picture the name of a transport or company stands in its place.
+        EXPECT_EQ(textOf(buy, "KindName"), c.titled ? "" : land.title());
+        EXPECT_EQ(textOf(buy, "Price"), StringFormatter::formatMoney(land.price));
+        EXPECT_EQ(textOf(*find(buy, c.table), "Value_Rent" + std::string(c.landId == 29 ? " per dice point" : "")),
+                  StringFormatter::formatMoney(land.rent));
+        buy.setActive(false);
+    }
+    openOn(menu->popups.buyMenu, 24);
+    const tycoon::LandScript& land = *LandsController::getLand(24);
+    engine::GameObject& table = *find(*menu->popups.buyMenu, "LandPriceDetails");
+    EXPECT_EQ(textOf(table, "Value_Whole group"), StringFormatter::formatMoney(2 * land.rent));
+    EXPECT_EQ(textOf(table, "Value_3 houses"), StringFormatter::formatMoney(land.houseRents[2]));
+    EXPECT_EQ(textOf(table, "Value_Hotel"), StringFormatter::formatMoney(land.houseRents[4]));
+    EXPECT_EQ(textOf(table, "Value_Mortgage value"), StringFormatter::formatMoney(land.getMortgageValue()));
+}
+
+TEST_F(TurnMenusLook, TheBuyOfferMatchesItsReference) {
+    openOn(menu->popups.buyMenu, 24);
+    const engine::Image image = picture();
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(testsupport::matchesReference(image, "buy_menu", 1.5, 0.01));
+}
+
+TEST_F(TurnMenusLook, TheJailChoiceMatchesItsReference) {
+    PawnController::getPlayer(0)->getModel()->addJailCard();
+    openOn(menu->popups.jailMenu, 10);
+    const engine::Image image = picture();
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(testsupport::matchesReference(image, "jail_menu", 1.5, 0.01));
+}
+
+}  // namespace
