@@ -313,6 +313,7 @@ void Engine::compact(std::vector<Component*>& list) {
 void Engine::addInvoke(Component& target, std::string method, float delay, float rate, bool repeating) {
     if (target.destroyed_) return;
     invokes_.push_back({&target, std::move(method), time_.time + std::max(0.0f, delay), rate, repeating, false});
+    nextInvokeDue_ = std::min(nextInvokeDue_, invokes_.back().due);
 }
 
 void Engine::cancelInvokes(Component& target, std::string_view method, bool all) {
@@ -327,6 +328,8 @@ bool Engine::isInvoking(const Component& target, std::string_view method, bool a
 }
 
 void Engine::runInvokes() {
+    // Most frames nothing is due; calls cancelled meanwhile wait in the list until something is.
+    if (time_.time + kTimeEpsilon < nextInvokeDue_) return;
     const size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
         if (invokes_[i].dead || time_.time + kTimeEpsilon < invokes_[i].due) continue;
@@ -342,6 +345,8 @@ void Engine::runInvokes() {
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& inv) { return inv.dead; }),
                    invokes_.end());
+    nextInvokeDue_ = std::numeric_limits<double>::infinity();
+    for (const Invocation& inv : invokes_) nextInvokeDue_ = std::min(nextInvokeDue_, inv.due);
 }
 
 // ---------------------------------------------------------------- routines
@@ -423,7 +428,9 @@ void Engine::runRoutines() {
     const size_t n = routines_.size();
     const std::int64_t frame = time_.frameCount;
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<detail::RoutineState> st = routines_[i];
+        // Looked at through a plain pointer (the list keeps it alive to the end of the frame);
+        // the shared one is copied only to resume, as resuming may grow the list.
+        const detail::RoutineState* st = routines_[i].get();
         if (st->done || st->running) continue;
         bool ready = false;
         switch (st->wait) {
@@ -436,7 +443,7 @@ void Engine::runRoutines() {
             case detail::WaitKind::Routine: ready = !st->awaited || st->awaited->done; break;
             default: break;
         }
-        if (ready) resumeState(st);
+        if (ready) resumeState(std::shared_ptr<detail::RoutineState>(routines_[i]));
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& st) { return st->done && !st->running; }),
                     routines_.end());
@@ -469,11 +476,11 @@ void Engine::runFixedStep() {
     ++stepCounter_;
     const size_t rn = routines_.size();
     for (size_t i = 0; i < rn; ++i) {
-        std::shared_ptr<detail::RoutineState> st = routines_[i];
+        const detail::RoutineState* st = routines_[i].get();
         if (st->done || st->running) continue;
         if ((st->wait == detail::WaitKind::FixedStep && st->stamp < stepCounter_) ||
             (st->wait == detail::WaitKind::Routine && (!st->awaited || st->awaited->done)))
-            resumeState(st);
+            resumeState(std::shared_ptr<detail::RoutineState>(routines_[i]));
     }
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
@@ -483,9 +490,10 @@ void Engine::runEndOfFrame() {
     ++endOfFrameCounter_;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<detail::RoutineState> st = routines_[i];
+        const detail::RoutineState* st = routines_[i].get();
         if (st->done || st->running) continue;
-        if (st->wait == detail::WaitKind::EndOfFrame && st->stamp < endOfFrameCounter_) resumeState(st);
+        if (st->wait == detail::WaitKind::EndOfFrame && st->stamp < endOfFrameCounter_)
+            resumeState(std::shared_ptr<detail::RoutineState>(routines_[i]));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,6 +196,7 @@ private:
     std::vector<Component*> updateList_, fixedList_, guiList_, pendingStart_;
     bool updateListDirty_ = false;
     std::vector<Invocation> invokes_;
+    double nextInvokeDue_ = std::numeric_limits<double>::infinity();  // the earliest due, or earlier
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -28,6 +28,14 @@ void TimerUtil::release() {
 
 std::string TimerUtil::timeToString(float time) {
     const double t = time;
+    if (t >= 0 && t < 3600) {
+        // The turn timer's case, shown every frame: "mm:ss" without going through printf.
+        const long m = static_cast<long>(std::floor(t / 60));
+        const long s = static_cast<long>(std::floor(std::fmod(t, 60.0)));
+        const char text[5] = {static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
+                              static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
+        return std::string(text, sizeof text);
+    }
     long m = static_cast<long>(std::floor(t / 60));
     const long s = static_cast<long>(std::floor(std::fmod(t, 60.0)));
     char buf[48];

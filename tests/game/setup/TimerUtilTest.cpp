@@ -11,7 +11,7 @@ using tycoon::TimerUtil;
 
 TEST(TimerUtil, TimeToStringTable) {
     const std::pair<float, const char*> cases[] = {
-        {0, "00:00"}, {5, "00:05"}, {59.9f, "00:59"}, {75, "01:15"}, {3599, "59:59"},
+        {0, "00:00"}, {5, "00:05"}, {59.9f, "00:59"}, {60, "01:00"}, {75, "01:15"}, {3599, "59:59"}, {3599.9f, "59:59"},
         {3600, "1:00:00"}, {3725, "1:02:05"}, {36000, "10:00:00"}, {90061, "25:01:01"},
     };
     for (auto [t, text] : cases) EXPECT_EQ(TimerUtil::timeToString(t), text) << t;
