@@ -7,12 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
-#include "game/presentation/MusicScript.h"
-#include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
-#include "game/setup/GameStarter.h"
-#include "game/turn/PawnController.h"
-#include "game/ui/GameMenuController.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
@@ -20,47 +15,21 @@
 namespace runners {
 namespace {
 
-// Until the menu has its screens, the game goes from the menu straight into a solo game against
-// the robots: the saved one if there is one, else a new one seated the way the new-game screens
-// seat it. Once the menu offers its own way into a game, this steps aside.
-class QuickStart {
+// Until the menu has its screens, the menu hands over at once to the game scene of a solo game,
+// which opens on its own way in: the continue popup when a game is saved, else the new-game
+// popup and the turn-order screen. Once the menu offers its own way into a game, this steps aside.
+class MenuHandOver {
 public:
     void afterFrame(engine::Engine& e) {
-        const std::string& scene = e.activeScene().name();
-        if (stage_ == Stage::Menu && scene == scenes::kMenu) {
-            if (e.find("NewGameButton")) {
-                stage_ = Stage::Done;
-                return;
-            }
-            tycoon::GameManager& gm = tycoon::GameManager::instance();
-            continuing_ = tycoon::GameStateSaver::instance().isGameSaved();
-            engine::log::info(continuing_ ? "continuing the saved game against the robots"
-                                          : "starting a solo game against the robots");
-            if (tycoon::MusicScript::instance()) tycoon::MusicScript::instance()->pause();
-            if (continuing_) {
-                gm.isOnline = false;
-                e.loadScene(scenes::kGame);
-            } else {
-                gm.newSoloGame();
-            }
-            stage_ = Stage::Game;
-        } else if (stage_ == Stage::Game && scene == scenes::kGame) {
-            // One frame in, so the board has gathered its squares.
-            if (framesInGame_++ < 1) return;
-            stage_ = Stage::Done;
-            const auto* menu = tycoon::GameMenuController::instance();
-            if (menu && (menu->popups.startMenu || menu->popups.loadSavedGameMenu)) return;  // its screens seat the game
-            if (!tycoon::PawnController::instance()) return;  // a broken board, already reported
-            if (continuing_ && tycoon::GameStarter::continueSavedGame()) return;
-            tycoon::GameStarter::newSoloGame();
-        }
+        if (done_ || e.activeScene().name() != scenes::kMenu) return;
+        done_ = true;
+        if (e.find("NewGameButton")) return;
+        engine::log::info("opening a solo game against the robots");
+        tycoon::GameManager::instance().openSoloGame();
     }
 
 private:
-    enum class Stage { Menu, Game, Done };
-    Stage stage_ = Stage::Menu;
-    bool continuing_ = false;
-    int framesInGame_ = 0;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -90,10 +59,10 @@ Outcome playGame(const PlaySettings& settings) {
     });
 
     engine.loadSceneNow(scenes::kIntro);
-    QuickStart quickStart;
+    MenuHandOver handOver;
     while (window.isOpen() && !engine.quitRequested()) {
         window.runFrame();
-        quickStart.afterFrame(engine);
+        handOver.afterFrame(engine);
     }
     return {};
 }

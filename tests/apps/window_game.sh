@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `tycoon` as a player starts it. Bad arguments get one line and status 2. With no display: one line that says so and how to play
 # headless, and exit status 69 (`make run` then plays a robot game in the terminal). Under Xvfb:
-# the window opens, the intro gives way to the menu and a solo game starts, and the game quits
+# the window opens, the intro gives way to the menu, which opens the game scene of a solo game on its setup popups, and the game quits
 # cleanly when asked to (SIGTERM, which arrives the way closing the window does).
 set -u
 tycoon="$1"

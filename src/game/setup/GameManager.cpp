@@ -175,8 +175,13 @@ int GameManager::getHumanColorIndex() const { return settingIn("human_color_inde
 void GameManager::setHumanColorIndex(int value) const { prefs().setInt("human_color_index", std::clamp(value, 0, 3)); }
 
 void GameManager::newSoloGame() {
-    isOnline = false;
     GameStateSaver::instance().removeSavedGame();
+    openSoloGame();
+}
+
+void GameManager::openSoloGame() {
+    isOnline = false;
+    setupOnOpen = true;
     eng().loadScene("game");
 }
 

@@ -18,6 +18,9 @@ public:
     int player3Hardness = 1;
     int initialCash = 15000;
     bool rentInJail = true;
+    /// The next game scene opens on its setup popups (the new-game or continue popup); set by the
+    /// player's ways into a game. Robot tables and tests seat their games themselves.
+    bool setupOnOpen = false;
     static constexpr int bonusOnPassingStart = 2000;
 
     /// Reads the number of players, rent in jail and the robots' hardness from the preferences.
@@ -42,6 +45,8 @@ public:
     /// Stores the colour choice clamped to 0..3.
     void setHumanColorIndex(int value) const;
     void newSoloGame();
+    /// The game scene for a solo game, which offers the saved game if there is one.
+    void openSoloGame();
     void newOnlineGame();
     void backToMainMenu();
     void quit();

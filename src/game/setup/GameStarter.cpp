@@ -40,10 +40,13 @@ bool GameStarter::newSoloGame(Start start) {
     return true;
 }
 
-bool GameStarter::continueSavedGame(bool robotsOnly) {
+bool GameStarter::continueSavedGame(bool robotsOnly, Start start) {
     if (!gameScene("continued game")) return false;
-    return GameLoader::continueGame(robotsOnly);
+    if (start == Start::Soon) return GameLoader::continueGame(robotsOnly);
+    return GameLoader::loadSavedGame(robotsOnly);
 }
+
+void GameStarter::continueLoadedGame() { GameLoader::continueSavedGame(); }
 
 bool GameStarter::robotTable(const RobotTable& table, Start start) {
     PawnController* pc = gameScene("robot table");

@@ -18,8 +18,11 @@ public:
     static bool newSoloGame(Start start = Start::Soon);
     /// The saved solo game, as it was left (its own first roll comes half a second later).
     /// robotsOnly continues a saved game of robots only. False, and nothing changed, when there
-    /// is no saved solo game or no game scene.
-    static bool continueSavedGame(bool robotsOnly = false);
+    /// is no saved solo game or no game scene. Later seats the saved players and leaves the
+    /// squares and the start to continueLoadedGame, which the continue screen calls on its button.
+    static bool continueSavedGame(bool robotsOnly = false, Start start = Start::Soon);
+    /// The squares of the seated saved game, then its first roll half a second later.
+    static void continueLoadedGame();
     /// A table of robots only (no local human). False without a game scene.
     static bool robotTable(const RobotTable& table, Start start = Start::Soon);
     /// The first roll of a seated game, half a second from now.

@@ -8,6 +8,7 @@
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
+#include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
 #include "game/trade/TradeOffer.h"
@@ -36,6 +37,20 @@ void GameMenuController::awake() {
     registered = true;
 }
 
+void GameMenuController::start() {
+    GameManager& gm = GameManager::instance();
+    if (!gm.setupOnOpen) return;
+    gm.setupOnOpen = false;
+    if (!gm.isOnline) openSoloSetup();
+}
+
+bool GameMenuController::openSoloSetup() {
+    engine::GameObject* first = GameStateSaver::instance().isGameSaved() ? popups.loadSavedGameMenu : popups.startMenu;
+    if (!first) return false;
+    first->setActive(true);
+    return true;
+}
+
 void GameMenuController::onDestroy() {
     if (instance() == this) instance() = nullptr;
     if (!registered) return;
@@ -47,6 +62,12 @@ void GameMenuController::onDestroy() {
 void GameMenuController::update() {
     const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
+    if (clicked == "NewGameButton") {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        InputManager::clickedButton().clear();
+        GameManager::instance().isOnline ? GameManager::instance().newOnlineGame() : GameManager::instance().newSoloGame();
+        return;
+    }
     if (clicked == "BankruptButton") {
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         setShown(popups.playerBankruptPromtMenu, true);

@@ -63,7 +63,13 @@ public:
     std::vector<engine::GameObject*> playerActionButtons;
 
     void awake() override;
+    /// A scene opened by a player's way into a solo game shows its first popup: the continue
+    /// popup when a game is saved, else the new-game popup.
+    void start() override;
     void onDestroy() override;
+    /// The continue popup when a solo game is saved, else the new-game popup; false when the
+    /// scene has neither.
+    bool openSoloSetup();
     /// The heads-up "RollButton", "EndTurnButton" and "BankruptButton".
     void update() override;
 
