@@ -18,6 +18,7 @@
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
 #include "scenes/Kit.h"
+#include "scenes/PropertyMenus.h"
 #include "scenes/TurnMenus.h"
 
 namespace scenes {
@@ -143,6 +144,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     p.tradeMenu = &buildTradeMenu(objects, root);
     p.tradeInfoMenu = &buildTradeInfoMenu(objects, root);
     buildTurnMenus(scene, root, menu);
+    buildPropertyMenus(scene, root, menu);
     return menu;
 }
 

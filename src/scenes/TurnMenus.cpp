@@ -37,6 +37,7 @@
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
+#include "scenes/PopupKit.h"
 
 namespace scenes {
 namespace {
@@ -47,81 +48,11 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-constexpr float kCardWidth = 0.56f;
-constexpr float kCorner = 0.018f;
-constexpr float kButtonHeight = 0.062f;
-constexpr float kInset = kCardWidth / 2.0f - 0.04f;  // where left and right texts end
-constexpr vec4 kStrip{0.043f, 0.055f, 0.078f, 1.0f};   // the darker strip of a card
 // The heads-up buttons stand on the lower part of the dice table, clear of the squares.
 constexpr float kHudY = -0.2f;
 constexpr vec2 kHudButton{0.30f, 0.085f};
 
-// An authored text in both languages: the English one, replaced by the Russian one in Russian
-// when its object first shows.
-struct Words {
-    const char* english;
-    const char* russian;
-};
-
-TextMesh& say(TextMesh& t, Words words) {
-    t.text = words.english;
-    t.gameObject().addComponent<tycoon::TextTranslaterScript>().text = words.russian;
-    return t;
-}
-
-// The kit's pieces on the interface layer, in the shapes this file uses most.
-GameObject& child(engine::Scene& scene, GameObject& parent, std::string name, vec3 at = vec3(0.0f)) {
-    return kit::Builder(scene, kUiLayer).child(parent, std::move(name), at);
-}
-
-GameObject& shape(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, float radius, const vec4& color,
-                  float thickness = 0.0f) {
-    return kit::Builder(scene, kUiLayer).shape(parent, std::move(name), at, kit::roundedRect(size, radius, thickness), color);
-}
-
-TextMesh& text(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, float height, bool bold = true,
-               const vec4& color = palette::kPanelText, TextMesh::Anchor anchor = TextMesh::Anchor::MiddleCenter) {
-    return kit::Builder(scene, kUiLayer).text(parent, std::move(name), at, {height, bold, color, anchor});
-}
-
-// Centred text that wraps within the card.
-TextMesh& paragraph(engine::Scene& scene, GameObject& parent, std::string name, float y, float height, bool bold,
-                    const vec4& color = palette::kPanelText) {
-    TextMesh& t = text(scene, parent, std::move(name), {0, y, 0}, height, bold, color);
-    t.maxWidth = kCardWidth - 0.07f;
-    t.alignment = engine::TextAlignment::Center;
-    return t;
-}
-
-// A touchable button: a rounded plate with its label, named as InputManager reports it.
-GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, vec2 size, Words label,
-                   const vec4& fill = palette::kPanelEdge) {
-    GameObject& b = child(scene, parent, std::move(name), at);
-    b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
-    shape(scene, b, "Plate", {0, 0, 0.002f}, size, 0.012f, fill);
-    say(text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f), label);
-    return b;
-}
-
-// A popup's card: hidden before its component is added (so the component first wakes when the
-// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
-// the panels' edge.
-GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, float height) {
-    GameObject& root = child(scene, parent, std::move(name));
-    root.setActive(false);
-    root.transform().setPosition({kUiOriginX, 0.0f, -0.1f});
-    shape(scene, root, "Shadow", {0.008f, -0.01f, 0.012f}, {kCardWidth + 0.01f, height + 0.01f}, kCorner + 0.005f, {0, 0, 0, 0.45f});
-    shape(scene, root, "Background", {0, 0, 0.010f}, {kCardWidth, height}, kCorner, palette::kPanel);
-    shape(scene, root, "Edge", {0, 0, 0.009f}, {kCardWidth, height}, kCorner, palette::kPanelEdge, 0.0025f);
-    return root;
-}
-
-// A row of a price table: the label at the left, the amount at the right.
-TextMesh& row(engine::Scene& scene, GameObject& table, Words label, float y, float height = 0.028f) {
-    const std::string name = label.english;
-    say(text(scene, table, "Label_" + name, {-kInset, y, 0}, height, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft), label);
-    return text(scene, table, "Value_" + name, {kInset, y, 0}, height, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
-}
+using namespace cards;
 
 // ---- The heads-up buttons ----
 
@@ -179,10 +110,6 @@ public:
     }
 };
 
-tycoon::PriceDetailsScript& priceTable(engine::Scene& scene, GameObject& root, const char* name, float top) {
-    return child(scene, root, name, {0, top, 0}).addComponent<tycoon::PriceDetailsScript>();
-}
-
 GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     GameObject& root = card(scene, parent, "BuyMenu", kBuyHeight);
     auto& look = root.addComponent<BuyMenuLook>();
@@ -200,28 +127,10 @@ GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     look.price = &text(scene, root, "Price", {kInset, kBuyTop - 0.175f, 0}, 0.046f, true, palette::kPanelText,
                        TextMesh::Anchor::MiddleRight);
 
-    const float top = kBuyTop - 0.245f, step = 0.037f;
-    tycoon::PriceDetailsScript& land = priceTable(scene, root, "LandPriceDetails", top);
-    GameObject& lt = land.gameObject();
-    land.normalRent = &row(scene, lt, {"Rent", "Рента"}, 0);
-    land.karvonyRent = &row(scene, lt, {"Whole group", "Вся группа"}, -step);
-    const std::array<Words, 4> houses = {{{"1 house", "1 дом"}, {"2 houses", "2 дома"}, {"3 houses", "3 дома"}, {"4 houses", "4 дома"}}};
-    for (size_t i = 0; i < 4; ++i) land.houseRents[i] = &row(scene, lt, houses[i], -step * static_cast<float>(i + 2));
-    land.houseRentCount = 4;
-    land.hotelRent = &row(scene, lt, {"Hotel", "Отель"}, -step * 6);
-    land.housePrice = &row(scene, lt, {"House price", "Цена дома"}, -step * 7);
-    land.mortgageValue = &row(scene, lt, {"Mortgage value", "Залог"}, -step * 8);
-    menu.landPriceDetails = &land;
-
-    for (bool transport : {true, false}) {
-        tycoon::PriceDetailsScript& t = priceTable(scene, root, transport ? "TransportPriceDetails" : "CompanyPriceDetails", top);
-        GameObject& o = t.gameObject();
-        t.normalRent = &row(scene, o, transport ? Words{"Rent", "Рента"} : Words{"Rent per dice point", "Рента за очко"}, 0);
-        t.mortgageValue = &row(scene, o, {"Mortgage value", "Залог"}, -step);
-        say(paragraph(scene, o, "Rule", -step * 3, 0.03f, false, palette::kPanelDim),
-            transport ? Words{"Rent doubles with each transport owned", "Рента удваивается с каждым транспортом"} : Words{"Rent doubles with both companies", "С обеими компаниями рента вдвое"});
-        (transport ? menu.transportPriceDetails : menu.companyPriceDetails) = &t;
-    }
+    const PriceTables tables = priceTables(scene, root, kBuyTop - 0.245f);
+    menu.landPriceDetails = tables.land;
+    menu.transportPriceDetails = tables.transport;
+    menu.companyPriceDetails = tables.company;
 
     const float bottom = -kBuyTop;
     button(scene, root, "BuyMenu_BuyButton", {0, bottom + 0.145f, 0}, {kCardWidth - 0.06f, kButtonHeight}, {"BUY", "КУПИТЬ"}, palette::kSeats[1]);

@@ -64,7 +64,8 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    /// The heads-up "RollButton", "EndTurnButton" and "BankruptButton".
+    /// The heads-up "RollButton", "EndTurnButton", "BankruptButton" and the board modes' buttons
+    /// ("BuildButton", "MortgageButton" and their finish buttons).
     void update() override;
 
     /// The message in the middle of the screen (nothing without a controller or message).

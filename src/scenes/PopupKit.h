@@ -1,0 +1,69 @@
+#pragma once
+// The pieces the game scene's popup cards are made of, on the interface layer in the look of
+// the players' panels: a card over the middle of the board, texts authored in both languages,
+// buttons named as InputManager reports them, and the price tables of the three kinds of
+// square. z grows away from the interface camera, so backgrounds sit at larger z.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/TextMesh.h"
+#include "scenes/Palette.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace tycoon {
+class PriceDetailsScript;
+}
+
+namespace scenes::cards {
+
+inline constexpr float kCardWidth = 0.56f;
+inline constexpr float kCorner = 0.018f;
+inline constexpr float kButtonHeight = 0.062f;
+inline constexpr float kInset = kCardWidth / 2.0f - 0.04f;            ///< where left and right texts end
+inline constexpr glm::vec4 kStrip{0.043f, 0.055f, 0.078f, 1.0f};  ///< the darker strip of a card
+
+/// An authored text in both languages: the English one, replaced by the Russian one in Russian
+/// when its object first shows.
+struct Words {
+    const char* english;
+    const char* russian;
+};
+
+/// Gives t the English words, and the Russian ones for a Russian game.
+engine::TextMesh& say(engine::TextMesh& t, Words words);
+
+engine::GameObject& child(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at = glm::vec3(0.0f));
+/// A rounded plate (or its outline, thickness > 0).
+engine::GameObject& shape(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at, glm::vec2 size,
+                          float radius, const glm::vec4& color, float thickness = 0.0f);
+engine::TextMesh& text(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at, float height,
+                       bool bold = true, const glm::vec4& color = palette::kPanelText,
+                       engine::TextMesh::Anchor anchor = engine::TextMesh::Anchor::MiddleCenter);
+/// Centred text that wraps within the card.
+engine::TextMesh& paragraph(engine::Scene& scene, engine::GameObject& parent, std::string name, float y, float height, bool bold,
+                            const glm::vec4& color = palette::kPanelText);
+/// A touchable button: a rounded plate with its label, named as InputManager reports it. A label
+/// without Russian words is a caption its screen writes (and translates) itself.
+engine::GameObject& button(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at, glm::vec2 size,
+                           Words label, const glm::vec4& fill = palette::kPanelEdge);
+/// A popup's card of this height: hidden before its component is added (so the component first
+/// wakes when the popup is shown), in front of the panels over the middle of the board, with a
+/// soft shadow and the panels' edge.
+engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::string name, float height);
+/// A row of a price table: the label at the left, the amount (returned) at the right.
+engine::TextMesh& row(engine::Scene& scene, engine::GameObject& table, Words label, float y, float height = 0.028f);
+
+/// The price tables of a land, a transport and a company, one over the other from top down.
+struct PriceTables {
+    tycoon::PriceDetailsScript* land = nullptr;
+    tycoon::PriceDetailsScript* transport = nullptr;
+    tycoon::PriceDetailsScript* company = nullptr;
+};
+PriceTables priceTables(engine::Scene& scene, engine::GameObject& root, float top);
+
+}  // namespace scenes::cards
