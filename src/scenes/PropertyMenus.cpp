@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "game/board/LandScript.h"
 #include "game/ui/BuildMenuScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/LandInfoMenu.h"
@@ -30,7 +31,7 @@ using glm::vec3;
 // ---- The board modes ----
 
 constexpr float kModeX = -0.694f;  // under the left player panels' middle
-constexpr vec2 kModeButton{0.165f, 0.07f};
+constexpr vec2 kModeButton{0.165f, 0.07f};  // the finish buttons are two of these wide
 
 GameObject& modePanel(engine::Scene& scene, GameObject& parent, const char* name) {
     GameObject& panel = child(scene, parent, name, {kModeX, 0, 0});
@@ -41,10 +42,9 @@ GameObject& modePanel(engine::Scene& scene, GameObject& parent, const char* name
 void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuController& menu) {
     GameObject& root = child(scene, parent, "PositionPanels");
     root.transform().setPosition({kUiOriginX, 0.0f, -0.05f});
-    const float half = kModeButton.x / 2.0f + 0.005f;
     GameObject& main = modePanel(scene, root, "MainButtonsPanel");
-    button(scene, main, "BuildButton", {-half, 0, 0}, kModeButton, {"BUILD", "СТРОИТЬ"}, palette::kChestInk);
-    button(scene, main, "MortgageButton", {half, 0, 0}, kModeButton, {"MORTGAGE", "ЗАЛОГ"});
+    button(scene, main, "BuildButton", {-0.105f, 0, 0}, {0.13f, kModeButton.y}, {"BUILD", "СТРОИТЬ"}, palette::kChestInk);
+    button(scene, main, "MortgageButton", {0.07f, 0, 0}, {0.2f, kModeButton.y}, {"MORTGAGE", "ЗАЛОГ"});
     GameObject& build = modePanel(scene, root, "BuildPanel");
     say(text(scene, build, "Hint", {0, 0.03f, 0}, 0.024f, false), {"Tap a square to build on", "Нажмите на поле для стройки"});
     button(scene, build, "BuildFinishButton", {0, -0.025f, 0}, {2 * kModeButton.x, kModeButton.y * 0.8f}, {"DONE", "ГОТОВО"},
@@ -57,6 +57,18 @@ void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuC
 
 // ---- The square's card ----
 
+// A transport's or company's name, which would otherwise be carried by its picture.
+class LandInfoLook : public engine::Component {
+public:
+    TextMesh* kindName = nullptr;
+
+    void onEnable() override {
+        const tycoon::LandScript* land = tycoon::LandInfoMenu::currentLand();
+        const bool named = land && (land->type == tycoon::LandType::Transport || land->type == tycoon::LandType::Company);
+        if (kindName) kindName->text = named && !land->popupImage ? land->title() : "";
+    }
+};
+
 GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
     constexpr float height = 0.84f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "LandInfoMenu", height);
@@ -67,6 +79,7 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
                            TextMesh::Anchor::MiddleRight);
     menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, top - 0.12f, 0.006f}).addComponent<engine::MeshRenderer>();
     menu.title = &paragraph(scene, root, "Title", top - 0.12f, 0.05f, true);
+    root.addComponent<LandInfoLook>().kindName = &paragraph(scene, root, "KindName", top - 0.12f, 0.05f, true);
     GameObject& mortgaged = child(scene, root, "MortgagedLayer", {0, top - 0.185f, 0});
     shape(scene, mortgaged, "Strip", {0, 0, 0.004f}, {kCardWidth - 0.04f, 0.046f}, 0.012f, palette::kBankrupt);
     say(text(scene, mortgaged, "Label", vec3(0.0f), 0.03f), {"MORTGAGED", "В ЗАЛОГЕ"});
@@ -77,10 +90,13 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
     menu.companyPriceDetails = tables.company;
 
     const float bottom = -top;
-    const vec2 third{0.165f, kButtonHeight};
-    menu.tradeButton = &button(scene, root, "LandInfoMenu_TradeButton", {-0.175f, bottom + 0.145f, 0}, third, {"TRADE", "ОБМЕН"});
-    menu.mortgageButton = &button(scene, root, "LandInfoMenu_MortgageButton", {0, bottom + 0.145f, 0}, third, {"MORTGAGE", nullptr});
-    menu.buildButton = &button(scene, root, "LandInfoMenu_BuildButton", {0.175f, bottom + 0.145f, 0}, third, {"BUILD", "СТРОИТЬ"},
+    // Trading is offered only for another's square, mortgaging and building only for one's own,
+    // so the trade button shares the mortgage button's place.
+    const vec2 half{0.245f, kButtonHeight};
+    menu.tradeButton = &button(scene, root, "LandInfoMenu_TradeButton", {-0.1325f, bottom + 0.145f, 0}, half, {"TRADE", "ОБМЕН"},
+                               palette::kSeats[1]);
+    menu.mortgageButton = &button(scene, root, "LandInfoMenu_MortgageButton", {-0.1325f, bottom + 0.145f, 0}, half, {"MORTGAGE", nullptr});
+    menu.buildButton = &button(scene, root, "LandInfoMenu_BuildButton", {0.1325f, bottom + 0.145f, 0}, half, {"BUILD", "СТРОИТЬ"},
                                palette::kChestInk);
     button(scene, root, "LandInfoMenu_CloseButton", {0, bottom + 0.065f, 0}, {kCardWidth - 0.06f, kButtonHeight}, {"CLOSE", "ЗАКРЫТЬ"});
     return root;
