@@ -1,5 +1,7 @@
 #include "scenes/CardKit.h"
 
+#include <array>
+
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +10,7 @@
 #include "game/l10n/TextTranslaterScript.h"
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
+#include "game/ui/PriceDetailsScript.h"
 
 namespace scenes::cards {
 
@@ -49,7 +52,9 @@ GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, v
     GameObject& b = child(scene, parent, std::move(name), at);
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, size, 0.012f, fill);
-    say(text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f), label);
+    TextMesh& caption = text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f);
+    if (label.russian) say(caption, label);
+    else caption.text = label.english;
     return b;
 }
 
@@ -61,6 +66,47 @@ GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, flo
     shape(scene, root, "Background", {0, 0, 0.010f}, {width, height}, kCorner, palette::kPanel);
     shape(scene, root, "Edge", {0, 0, 0.009f}, {width, height}, kCorner, palette::kPanelEdge, 0.0025f);
     return root;
+}
+
+
+// A row of a price table: the label at the left, the amount at the right.
+TextMesh& row(engine::Scene& scene, GameObject& table, Words label, float y, float height) {
+    const std::string name = label.english;
+    say(text(scene, table, "Label_" + name, {-kInset, y, 0}, height, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft), label);
+    return text(scene, table, "Value_" + name, {kInset, y, 0}, height, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
+}
+
+namespace {
+tycoon::PriceDetailsScript& priceTable(engine::Scene& scene, GameObject& root, const char* name, float top) {
+    return child(scene, root, name, {0, top, 0}).addComponent<tycoon::PriceDetailsScript>();
+}
+}  // namespace
+
+PriceTables priceTables(engine::Scene& scene, GameObject& root, float top) {
+    PriceTables out;
+    const float step = 0.037f;
+    tycoon::PriceDetailsScript& land = priceTable(scene, root, "LandPriceDetails", top);
+    GameObject& lt = land.gameObject();
+    land.normalRent = &row(scene, lt, {"Rent", "Рента"}, 0);
+    land.karvonyRent = &row(scene, lt, {"Whole group", "Вся группа"}, -step);
+    const std::array<Words, 4> houses = {{{"1 house", "1 дом"}, {"2 houses", "2 дома"}, {"3 houses", "3 дома"}, {"4 houses", "4 дома"}}};
+    for (size_t i = 0; i < 4; ++i) land.houseRents[i] = &row(scene, lt, houses[i], -step * static_cast<float>(i + 2));
+    land.houseRentCount = 4;
+    land.hotelRent = &row(scene, lt, {"Hotel", "Отель"}, -step * 6);
+    land.housePrice = &row(scene, lt, {"House price", "Цена дома"}, -step * 7);
+    land.mortgageValue = &row(scene, lt, {"Mortgage value", "Залог"}, -step * 8);
+    out.land = &land;
+
+    for (bool transport : {true, false}) {
+        tycoon::PriceDetailsScript& t = priceTable(scene, root, transport ? "TransportPriceDetails" : "CompanyPriceDetails", top);
+        GameObject& o = t.gameObject();
+        t.normalRent = &row(scene, o, transport ? Words{"Rent", "Рента"} : Words{"Rent per dice point", "Рента за очко"}, 0);
+        t.mortgageValue = &row(scene, o, {"Mortgage value", "Залог"}, -step);
+        say(paragraph(scene, o, "Rule", -step * 3, 0.03f, false, palette::kPanelDim),
+            transport ? Words{"Rent doubles with each transport owned", "Рента удваивается с каждым транспортом"} : Words{"Rent doubles with both companies", "С обеими компаниями рента вдвое"});
+        (transport ? out.transport : out.company) = &t;
+    }
+    return out;
 }
 
 }  // namespace scenes::cards

@@ -14,6 +14,10 @@ class GameObject;
 class Scene;
 }  // namespace engine
 
+namespace tycoon {
+class PriceDetailsScript;
+}
+
 namespace scenes::cards {
 
 inline constexpr float kCardWidth = 0.56f;
@@ -42,12 +46,25 @@ engine::TextMesh& text(engine::Scene& scene, engine::GameObject& parent, std::st
 /// Centred text that wraps within a card of width.
 engine::TextMesh& paragraph(engine::Scene& scene, engine::GameObject& parent, std::string name, float y, float height, bool bold,
                             const glm::vec4& color = palette::kPanelText, float width = kCardWidth);
-/// A touchable button: a rounded plate with its label, named as InputManager reports it.
+/// A touchable button: a rounded plate with its label, named as InputManager reports it. A label
+/// without Russian words is a caption its screen writes (and translates) itself.
 engine::GameObject& button(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at, glm::vec2 size,
                            Words label, const glm::vec4& fill = palette::kPanelEdge);
 /// A popup's card: hidden before its component is added (so the component first wakes when the
 /// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
 /// the panels' edge.
 engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::string name, float height, float width = kCardWidth);
+
+/// A row of a price table: the label at the left, the amount (returned) at the right.
+engine::TextMesh& row(engine::Scene& scene, engine::GameObject& table, Words label, float y, float height = 0.028f);
+
+/// The price tables of a land, a transport and a company, one over the other from top down.
+struct PriceTables {
+    tycoon::PriceDetailsScript* land = nullptr;
+    tycoon::PriceDetailsScript* transport = nullptr;
+    tycoon::PriceDetailsScript* company = nullptr;
+};
+/// The three price tables under root, their first rows at top.
+PriceTables priceTables(engine::Scene& scene, engine::GameObject& root, float top);
 
 }  // namespace scenes::cards

@@ -18,6 +18,7 @@
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
 #include "scenes/Kit.h"
+#include "scenes/PropertyMenus.h"
 #include "scenes/SetupMenus.h"
 #include "scenes/TurnMenus.h"
 
@@ -145,6 +146,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     p.tradeInfoMenu = &buildTradeInfoMenu(objects, root);
     buildTurnMenus(scene, root, menu);
     buildSetupMenus(scene, root, menu);
+    buildPropertyMenus(scene, root, menu);
     return menu;
 }
 

@@ -53,12 +53,6 @@ using namespace cards;
 constexpr float kHudY = -0.2f;
 constexpr vec2 kHudButton{0.30f, 0.085f};
 
-// A row of a price table: the label at the left, the amount at the right.
-TextMesh& row(engine::Scene& scene, GameObject& table, Words label, float y, float height = 0.028f) {
-    const std::string name = label.english;
-    say(text(scene, table, "Label_" + name, {-kInset, y, 0}, height, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft), label);
-    return text(scene, table, "Value_" + name, {kInset, y, 0}, height, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
-}
 
 // ---- The heads-up buttons ----
 
@@ -116,10 +110,6 @@ public:
     }
 };
 
-tycoon::PriceDetailsScript& priceTable(engine::Scene& scene, GameObject& root, const char* name, float top) {
-    return child(scene, root, name, {0, top, 0}).addComponent<tycoon::PriceDetailsScript>();
-}
-
 GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     GameObject& root = card(scene, parent, "BuyMenu", kBuyHeight);
     auto& look = root.addComponent<BuyMenuLook>();
@@ -137,28 +127,10 @@ GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     look.price = &text(scene, root, "Price", {kInset, kBuyTop - 0.175f, 0}, 0.046f, true, palette::kPanelText,
                        TextMesh::Anchor::MiddleRight);
 
-    const float top = kBuyTop - 0.245f, step = 0.037f;
-    tycoon::PriceDetailsScript& land = priceTable(scene, root, "LandPriceDetails", top);
-    GameObject& lt = land.gameObject();
-    land.normalRent = &row(scene, lt, {"Rent", "Рента"}, 0);
-    land.karvonyRent = &row(scene, lt, {"Whole group", "Вся группа"}, -step);
-    const std::array<Words, 4> houses = {{{"1 house", "1 дом"}, {"2 houses", "2 дома"}, {"3 houses", "3 дома"}, {"4 houses", "4 дома"}}};
-    for (size_t i = 0; i < 4; ++i) land.houseRents[i] = &row(scene, lt, houses[i], -step * static_cast<float>(i + 2));
-    land.houseRentCount = 4;
-    land.hotelRent = &row(scene, lt, {"Hotel", "Отель"}, -step * 6);
-    land.housePrice = &row(scene, lt, {"House price", "Цена дома"}, -step * 7);
-    land.mortgageValue = &row(scene, lt, {"Mortgage value", "Залог"}, -step * 8);
-    menu.landPriceDetails = &land;
-
-    for (bool transport : {true, false}) {
-        tycoon::PriceDetailsScript& t = priceTable(scene, root, transport ? "TransportPriceDetails" : "CompanyPriceDetails", top);
-        GameObject& o = t.gameObject();
-        t.normalRent = &row(scene, o, transport ? Words{"Rent", "Рента"} : Words{"Rent per dice point", "Рента за очко"}, 0);
-        t.mortgageValue = &row(scene, o, {"Mortgage value", "Залог"}, -step);
-        say(paragraph(scene, o, "Rule", -step * 3, 0.03f, false, palette::kPanelDim),
-            transport ? Words{"Rent doubles with each transport owned", "Рента удваивается с каждым транспортом"} : Words{"Rent doubles with both companies", "С обеими компаниями рента вдвое"});
-        (transport ? menu.transportPriceDetails : menu.companyPriceDetails) = &t;
-    }
+    const PriceTables tables = priceTables(scene, root, kBuyTop - 0.245f);
+    menu.landPriceDetails = tables.land;
+    menu.transportPriceDetails = tables.transport;
+    menu.companyPriceDetails = tables.company;
 
     const float bottom = -kBuyTop;
     button(scene, root, "BuyMenu_BuyButton", {0, bottom + 0.145f, 0}, {kCardWidth - 0.06f, kButtonHeight}, {"BUY", "КУПИТЬ"}, palette::kSeats[1]);

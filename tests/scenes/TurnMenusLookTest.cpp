@@ -1,7 +1,8 @@
-// The human's turn in the game scene: the heads-up buttons at the foot of the board and the
-// turn's popups, filled from the square under the pawn, and pictures of the buy offer and the
-// jail choice against their references (tests/engine/render/references/buy_menu.png and
-// jail_menu.png; `make references` draws them afresh when the look changes on purpose).
+// The human's turn in the game scene: the heads-up buttons at the foot of the board, the board
+// modes' panels beside it, the turn's popups, filled from the square under the pawn, and pictures
+// of the buy offer, the jail choice and the house builder against their references
+// (tests/engine/render/references/buy_menu.png, jail_menu.png and build_menu.png; `make
+// references` draws them afresh when the look changes on purpose).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,10 @@
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/BuildMenuScript.h"
 #include "game/ui/BuyMenuScript.h"
 #include "game/ui/GameMenuController.h"
+#include "game/ui/InputManager.h"
 #include "game/ui/PriceDetailsScript.h"
 #include "scenes/Scenes.h"
 
@@ -140,6 +143,39 @@ TEST_F(TurnMenusLook, TheJailChoiceMatchesItsReference) {
     const engine::Image image = picture();
     ASSERT_GT(image.width, 0);
     EXPECT_TRUE(testsupport::matchesReference(image, "jail_menu", 1.5, 0.01));
+}
+
+TEST_F(TurnMenusLook, TheModePanelsAreTheControllersAndStartHidden) {
+    const auto& p = menu->positionPanels;
+    for (engine::GameObject* panel : {p.mainButtonsPanel, p.buildPanel, p.mortgagePanel}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->activeSelf()) << panel->name;
+        EXPECT_EQ(panel->layer, 5) << panel->name << " is drawn by the interface camera";
+    }
+    for (engine::GameObject* popup : {menu->popups.landInfoMenu, menu->popups.buildMenu, menu->popups.mortgageMenu}) {
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->activeSelf()) << popup->name;
+    }
+}
+
+TEST_F(TurnMenusLook, TheBuilderWithAPlanMatchesItsReference) {
+    tycoon::AbstractPlayer& human = *PawnController::getPlayer(0)->getModel();
+    for (int id : {21, 23, 24}) human.buy(0, id);
+    human.changeHouseCount(24, 1);
+    PawnController::instance()->setCurrentPlayerId(0);
+    menu->showPlayerActionButtons();
+    menu->showPositionPanel(menu->positionPanels.buildPanel);
+    tycoon::BuildMenuScript::setup(24);
+    menu->popups.buildMenu->setActive(true);
+    hb.runFrames(1);
+    for (int i = 0; i < 2; ++i) {
+        tycoon::InputManager::simulatedClickButton() = "BuildMenu_BuyHouseButton";
+        hb.runFrames(2);
+    }
+    ASSERT_EQ(menu->popups.buildMenu->getComponent<tycoon::BuildMenuScript>()->getHouseCountChange(), 2);
+    const engine::Image image = picture();
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(testsupport::matchesReference(image, "build_menu", 1.5, 0.01));
 }
 
 }  // namespace

@@ -31,16 +31,7 @@ void BuyMenuScript::onEnable() {
     if (!land) return;
     if (popupImageMeshRenderer) popupImageMeshRenderer->setSharedMaterial(land->popupImage);
     if (title) title->text = land->type == LandType::Land ? land->title() : "";
-    for (PriceDetailsScript* table : {landPriceDetails, transportPriceDetails, companyPriceDetails})
-        if (table) table->gameObject().setActive(false);
-    PriceDetailsScript* table = land->type == LandType::Land        ? landPriceDetails
-                                : land->type == LandType::Transport ? transportPriceDetails
-                                : land->type == LandType::Company   ? companyPriceDetails
-                                                                    : nullptr;
-    if (table) {
-        table->gameObject().setActive(true);
-        table->setup(*land);
-    }
+    PriceDetailsScript::showTableOf(*land, landPriceDetails, transportPriceDetails, companyPriceDetails);
     if (rewardedVideoButton && GameManager::instance().isOnline) rewardedVideoButton->setActive(false);
 }
 

@@ -15,9 +15,12 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/AuctionMenuScript.h"
 #include "game/ui/BankruptMenuScript.h"
+#include "game/ui/BuildMenuScript.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/LandInfoMenu.h"
 #include "game/ui/MiniInfoScript.h"
+#include "game/ui/MortgageMenuScript.h"
 #include "game/ui/TradeInfoMenu.h"
 #include "game/ui/TradeMenuScript.h"
 #include "game/ui/WinLooseMenuScript.h"
@@ -66,6 +69,19 @@ void GameMenuController::update() {
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
         InputManager::clickedButton().clear();
         GameManager::instance().isOnline ? GameManager::instance().newOnlineGame() : GameManager::instance().newSoloGame();
+        return;
+    }
+    // The board modes: build and mortgage put the other actions away until their finish button.
+    if (clicked == "MortgageButton" || clicked == "BuildButton" || clicked == "MortgageFinishButton" ||
+        clicked == "BuildFinishButton") {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+        if (clicked == "MortgageButton" || clicked == "BuildButton") {
+            showPositionPanel(clicked == "BuildButton" ? positionPanels.buildPanel : positionPanels.mortgagePanel);
+            hidePlayerActionButtonsOnly();
+        } else {
+            showPositionPanel(positionPanels.mainButtonsPanel);
+            showPlayerActionButtonsOnly();
+        }
         return;
     }
     if (clicked == "BankruptButton") {
@@ -151,20 +167,22 @@ void GameMenuController::clickOnLandEvent(int landId) {
     LandScript* land = LandsController::getLand(landId);
     if (!land) return;
     auto play = [](engine::AudioClip* SoundEffects::*clip) { SoundEffects::playSound(SoundEffects::clip(clip)); };
-    // The popups read the tapped square when they open; their contents join with those screens.
     if (shown(positionPanels.mainButtonsPanel)) {
         play(&SoundEffects::buttonClick);
+        LandInfoMenu::setup(landId);
         setShown(popups.landInfoMenu, true);
     } else if (shown(positionPanels.buildPanel)) {
         const bool buildable = land->ownerId == PawnController::humanId() && land->type == LandType::Land &&
                                !land->isMortgaged && LandsController::isUnmortgagedKarvony(*land);
         if (!buildable) return play(&SoundEffects::buttonClickFail);
         play(&SoundEffects::buttonClick);
+        BuildMenuScript::setup(landId);
         setShown(popups.buildMenu, true);
     } else if (shown(positionPanels.mortgagePanel)) {
         const int houses = land->type == LandType::Land ? LandsController::getHouseCountsByGroup(land->group) : 0;
         if (land->ownerId != PawnController::humanId() || houses != 0) return play(&SoundEffects::buttonClickFail);
         play(&SoundEffects::buttonClick);
+        MortgageMenuScript::setup(landId);
         setShown(popups.mortgageMenu, true);
     }
 }

@@ -70,7 +70,8 @@ public:
     /// The continue popup when a solo game is saved, else the new-game popup; false when the
     /// scene has neither.
     bool openSoloSetup();
-    /// The heads-up "RollButton", "EndTurnButton" and "BankruptButton".
+    /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton" and the
+    /// board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons).
     void update() override;
 
     /// The message in the middle of the screen (nothing without a controller or message).

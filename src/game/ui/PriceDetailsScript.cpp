@@ -1,5 +1,6 @@
 #include "game/ui/PriceDetailsScript.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/TextMesh.h"
 #include "game/board/LandScript.h"
 #include "game/setup/StringFormatter.h"
@@ -18,6 +19,19 @@ void PriceDetailsScript::setup(const LandScript& land) {
     if (houseRentCount != 4) return;
     for (size_t i = 0; i < 4; ++i) put(houseRents[i], land.houseRents[i]);
     put(hotelRent, land.houseRents[4]);
+}
+
+void PriceDetailsScript::showTableOf(const LandScript& land, PriceDetailsScript* landTable, PriceDetailsScript* transportTable,
+                                     PriceDetailsScript* companyTable) {
+    for (PriceDetailsScript* table : {landTable, transportTable, companyTable})
+        if (table) table->gameObject().setActive(false);
+    PriceDetailsScript* table = land.type == LandType::Land        ? landTable
+                                : land.type == LandType::Transport ? transportTable
+                                : land.type == LandType::Company   ? companyTable
+                                                                   : nullptr;
+    if (!table) return;
+    table->gameObject().setActive(true);
+    table->setup(land);
 }
 
 }  // namespace tycoon

@@ -27,6 +27,10 @@ public:
 
     /// Fills the table from the square.
     void setup(const LandScript& land);
+    /// Of a popup's three tables, shows the one of the square's kind filled from it and hides the
+    /// others (all of them for a square nobody can own).
+    static void showTableOf(const LandScript& land, PriceDetailsScript* landTable, PriceDetailsScript* transportTable,
+                            PriceDetailsScript* companyTable);
 };
 
 }  // namespace tycoon
