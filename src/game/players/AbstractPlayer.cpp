@@ -142,6 +142,13 @@ void AbstractPlayer::sellLand(LandScript& land, int price) {
 }
 
 void AbstractPlayer::changeHouseCount(int landId, int changeValue) {
+    // A change that would leave fewer than none or more than a hotel is refused, never charged.
+    if (const LandScript* land = LandsController::getLand(landId);
+        land && (land->houseCount + changeValue < 0 || land->houseCount + changeValue > 5)) {
+        engine::log::error("house change refused: square " + std::to_string(landId) + " has " +
+                           std::to_string(land->houseCount) + " houses, the change is " + std::to_string(changeValue));
+        return;
+    }
     const Change change(RemoteCall::changeHouseCount, *this, {id, landId, changeValue});
     adjustTurnTime();
     LandScript* land = LandsController::getLand(landId);
@@ -165,6 +172,11 @@ int AbstractPlayer::getChangeHouseCountPrice(int landId, int changeValue) const 
 }
 
 void AbstractPlayer::mortgage(int landId) {
+    // A second mortgage of a mortgaged square would pay its value twice.
+    if (const LandScript* land = LandsController::getLand(landId); land && land->isMortgaged) {
+        engine::log::error("mortgage refused: square " + std::to_string(landId) + " is mortgaged already");
+        return;
+    }
     const Change change(RemoteCall::mortgage, *this, {id, landId});
     adjustTurnTime();
     LandScript* land = LandsController::getLand(landId);
@@ -179,6 +191,10 @@ void AbstractPlayer::mortgage(int landId) {
 void AbstractPlayer::unmortgage(int landId) {
     LandScript* land = LandsController::getLand(landId);
     if (!land) return;
+    if (!land->isMortgaged) {
+        engine::log::error("unmortgage refused: square " + std::to_string(landId) + " is not mortgaged");
+        return;
+    }
     const int value = land->getMortgageValue();
     const int cost = value + value / 10;
     if (cash < cost) return;

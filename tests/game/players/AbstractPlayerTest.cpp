@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
 
@@ -112,6 +113,44 @@ TEST_F(PlayerRules, MortgageAndUnmortgageMoveTheMortgageValueAndRefuseBelowCost)
     EXPECT_EQ(player(0).getCash(), 0);
     EXPECT_EQ(player(0).getNetWorth(), worthBefore - 115);  // the tenth is lost
     EXPECT_EQ(sender.names(), (std::vector<std::string>{"unmortgage"}));
+}
+
+// A change that makes no sense is refused and logged: nothing is sent, charged or saved.
+TEST_F(PlayerRules, ChangesThatMakeNoSenseAreRefusedNeverCharged) {
+    const struct {
+        const char* what;
+        int houses;      // on square 6 before
+        bool mortgaged;  // square 6 before
+        void (*change)(tycoon::AbstractPlayer&);
+    } cases[] = {
+        {"a sale below no house", 0, false, [](tycoon::AbstractPlayer& p) { p.changeHouseCount(6, -1); }},
+        {"a house on a hotel", 5, false, [](tycoon::AbstractPlayer& p) { p.changeHouseCount(6, 1); }},
+        {"more than a hotel at once", 2, false, [](tycoon::AbstractPlayer& p) { p.changeHouseCount(6, 4); }},
+        {"a second mortgage", 0, true, [](tycoon::AbstractPlayer& p) { p.mortgage(6); }},
+        {"unmortgaging a square that is not mortgaged", 0, false, [](tycoon::AbstractPlayer& p) { p.unmortgage(6); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seat(4, true);
+        for (int id : testing_support::kGroups[1]) give(0, id);
+        land(6).houseCount = c.houses;
+        land(6).isMortgaged = c.mortgaged;
+        player(0).addCash(100000);
+        const int cash = player(0).getCash(), worth = player(0).getNetWorth();
+        sender.sent.clear();
+        std::vector<std::string> errors;
+        engine::log::setSink([&](engine::LogLevel level, std::string_view line) {
+            if (level >= engine::LogLevel::Error) errors.emplace_back(line);
+        });
+        c.change(player(0));
+        engine::log::setSink(nullptr);
+        EXPECT_EQ(player(0).getCash(), cash);
+        EXPECT_EQ(player(0).getNetWorth(), worth);
+        EXPECT_EQ(land(6).houseCount, c.houses);
+        EXPECT_EQ(land(6).isMortgaged, c.mortgaged);
+        EXPECT_TRUE(sender.sent.empty());
+        EXPECT_EQ(errors.size(), 1u);
+    }
 }
 
 TEST_F(PlayerRules, BuyingFromAnotherPlayerPaysHimAndMovesTheListPrice) {
@@ -238,14 +277,14 @@ TEST_F(PlayerRules, OnlyTheDeviceThatDrivesASeatSendsItsChanges) {
     player(1).isConnected = true;  // another device plays seat 1
     player(1).mortgage(5);
     EXPECT_TRUE(sender.sent.empty());
-    player(2).mortgage(5);  // a robot run here
-    player(0).mortgage(5);  // the local human, even if marked connected
+    player(2).mortgage(15);  // a robot run here
+    player(0).mortgage(25);  // the local human, even if marked connected
     player(0).isConnected = true;
-    player(0).mortgage(5);
+    player(0).mortgage(35);
     EXPECT_EQ(sender.sent.size(), 3u);
     tycoon::GameManager::instance().isOnline = false;
     sender.sent.clear();
-    player(2).mortgage(5);
+    player(2).mortgage(12);
     EXPECT_TRUE(sender.sent.empty());
 }
 
