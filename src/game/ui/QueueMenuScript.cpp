@@ -14,6 +14,7 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/SeatRows.h"
 
 namespace tycoon {
 
@@ -36,15 +37,7 @@ void QueueMenuScript::prepareItems() {
     const int players = GameManager::instance().numberOfPlayers;
     for (size_t i = 0; i < 4; ++i) {
         const bool inPlay = static_cast<int>(i) < players;
-        if (numbers[i]) {
-            numbers[i]->color = defaultColor;
-            numbers[i]->setEnabled(false);
-            numbers[i]->gameObject().setActive(inPlay);
-        }
-        if (pawns[i]) {
-            pawns[i]->setSharedMaterial(defaultMaterial);
-            pawns[i]->gameObject().setActive(inPlay);
-        }
+        resetSeatRow(numbers[i], pawns[i], defaultMaterial, defaultColor, inPlay);
         if (names[i]) {
             names[i]->color = defaultColor;
             names[i]->text = "";
@@ -60,11 +53,7 @@ engine::Routine QueueMenuScript::showItems() {
     for (int seat = 0; seat < players && seat < 4; ++seat) {
         const auto i = static_cast<size_t>(seat);
         const glm::vec4 color = pc ? pc->colors[i] : defaultColor;
-        if (numbers[i]) {
-            numbers[i]->color = color;
-            numbers[i]->setEnabled(true);
-        }
-        if (pawns[i] && pc) pawns[i]->setSharedMaterial(pc->materials[i]);
+        revealSeatRow(numbers[i], pawns[i], seat);
         if (names[i]) {
             const PawnScript* pawn = PawnController::getPlayer(seat);
             names[i]->color = color;

@@ -20,6 +20,7 @@
 #include "game/turn/TimeController.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/SeatRows.h"
 
 namespace tycoon {
 namespace {
@@ -99,15 +100,7 @@ void WinLooseMenuScript::prepareItems() {
     const int n = static_cast<int>(ordering.size());
     for (size_t i = 0; i < 4; ++i) {
         const bool inPlay = static_cast<int>(i) < n;
-        if (numbers[i]) {
-            numbers[i]->color = defaultColor;
-            numbers[i]->setEnabled(false);
-            numbers[i]->gameObject().setActive(inPlay);
-        }
-        if (pawns[i]) {
-            pawns[i]->setSharedMaterial(defaultMaterial);
-            pawns[i]->gameObject().setActive(inPlay);
-        }
+        resetSeatRow(numbers[i], pawns[i], defaultMaterial, defaultColor, inPlay);
         for (engine::TextMesh* t : {playerNames[i], netWorths[i]})
             if (t) {
                 t->text = "";
@@ -117,16 +110,11 @@ void WinLooseMenuScript::prepareItems() {
 }
 
 engine::Routine WinLooseMenuScript::showItems() {
-    PawnController* pc = PawnController::instance();
     for (int i = static_cast<int>(ordering.size()) - 1; i >= 0; --i) {
         const auto row = static_cast<size_t>(i);
         const int seat = ordering[row];
         co_await engine::WaitForSeconds{rowWait};
-        if (numbers[row]) {
-            if (pc) numbers[row]->color = pc->colors[static_cast<size_t>(seat)];
-            numbers[row]->setEnabled(true);
-        }
-        if (pawns[row] && pc) pawns[row]->setSharedMaterial(pc->materials[static_cast<size_t>(seat)]);
+        revealSeatRow(numbers[row], pawns[row], seat);
         const AbstractPlayer* model = modelOf(seat);
         if (playerNames[row]) {
             playerNames[row]->text = model ? model->playerName : "";
