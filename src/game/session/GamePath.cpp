@@ -76,15 +76,9 @@ void GamePath::send(RemoteCall call, const std::vector<MessageArg>& args) {
 
 // The store's change nests the same way, so the writes of the outermost change are one
 // transaction: a kill leaves the game as it was before the change or after it, never between.
-void GamePath::open() {
-    ++depth_;
-    GameSession::current().engine().prefs().beginChange();
-}
+void GamePath::open() { GameSession::current().engine().prefs().beginChange(); }
 
-void GamePath::close() {
-    GameSession::current().engine().prefs().endChange();
-    --depth_;
-}
+void GamePath::close() { GameSession::current().engine().prefs().endChange(); }
 
 void GamePath::addListener(GameListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);

@@ -102,8 +102,6 @@ public:
     /// bankruptcy), the squares (owner, houses, mortgage), the current seat and both decks. Two
     /// devices, or two runs of one seed, that agree on the game agree on it.
     std::uint64_t stateHash() const;
-    /// Turns ended in this game so far (the "turn" of the last "state" line).
-    int turnsEnded() const { return turnsEnded_; }
 
     // ---- The event log (EventLog forwards here) ----
     void installSink(EventLog::Sink sink);
@@ -119,7 +117,6 @@ private:
     std::vector<GameListener*> listeners_;
     EventLog::Sink sink_;
     EventLog::CashChanges pending_{};
-    int depth_ = 0;
     int turnsEnded_ = 0;
 };
 
