@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-asan bench references clean
+.PHONY: run test deps build build-asan test-asan bench references screenshots clean
 
 deps:
 	@bash scripts/deps.sh
@@ -32,6 +32,11 @@ test: build build-asan
 # (tests/engine/render/references/); look at them before keeping them.
 references: build
 	TYCOON_UPDATE_REFERENCES=1 ./build/bin/tycoon_tests --gtest_filter='*Reference*'
+
+# Draws the pictures of the README and docs/how-to-play.md afresh (docs/screenshots/); a test
+# checks they still match what this draws.
+screenshots: build
+	./build/bin/tycoon shot --docs docs/screenshots
 
 bench: build
 	./build/bin/bench_prefs

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "runners/DocShots.h"
+#include "runners/PopupShot.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
 
@@ -23,12 +25,25 @@ struct ShotArgs {
     std::string lang = "EN";
     std::string size = "1280x720";
     std::string out;
+    std::string popup;
+    std::string docs;
+    bool operator==(const ShotArgs&) const = default;
 };
 
 int fail(const std::string& message) { return failArgument("shot", message); }
 
 int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     if (!extras.empty()) return fail("unknown argument " + extras.front() + " (see tycoon shot --help)");
+    if (!a.docs.empty()) {
+        ShotArgs alone;
+        alone.docs = a.docs;
+        if (!(a == alone)) return fail("--docs draws the docs' own pictures from their own settings: give it alone");
+        if (std::error_code ec; !std::filesystem::is_directory(a.docs, ec)) return fail("--docs needs a folder, not " + a.docs);
+        if (const std::string problem = scenes::checkBoard(); !problem.empty()) return fail(problem);
+        const runners::Outcome outcome = runners::drawDocShots(a.docs);
+        if (!outcome.error.empty()) return fail(outcome.error);
+        return outcome.status;
+    }
     if (a.seed.empty()) return fail("--seed S is needed (a whole number; the same seed gives the same picture)");
     const auto seed = wholeNumber(a.seed, 0, 999'999'999'999'999'999LL);
     if (!seed) return fail("--seed must be a whole number from 0 to 999999999999999999, not \"" + a.seed + "\"");
@@ -44,6 +59,8 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     const auto height = x == std::string::npos ? std::nullopt : wholeNumber(a.size.substr(x + 1), 16, 8192);
     if (!width || !height) return fail("--size must be WIDTHxHEIGHT, each from 16 to 8192, not \"" + a.size + "\"");
     if (a.out.empty()) return fail("--out FILE.png is needed");
+    if (!a.popup.empty() && ("|" + runners::shotPopups() + "|").find("|" + a.popup + "|") == std::string::npos)
+        return fail("--popup must be one of " + runners::shotPopups() + ", not \"" + a.popup + "\"");
     // A folder that is not there is found out now, not after the game has been played.
     const std::filesystem::path folder = std::filesystem::path(a.out).parent_path();
     if (std::error_code ec; !folder.empty() && !std::filesystem::is_directory(folder, ec))
@@ -59,6 +76,7 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     settings.width = static_cast<int>(*width);
     settings.height = static_cast<int>(*height);
     settings.out = a.out;
+    settings.popup = a.popup;
     const runners::Outcome outcome = runners::takeShot(settings);
     if (!outcome.error.empty()) return fail(outcome.error);
     return outcome.status;
@@ -76,6 +94,8 @@ void addShotCommand(Parser& parser) {
     shot.option("--camera", args->camera, "K", "board camera: 0 the overview (default), 1 from above, 2 over the Start corner");
     shot.option("--lang", args->lang, "EN|RU", "language of the board's texts (default EN)");
     shot.option("--size", args->size, "WxH", "picture size in pixels (default 1280x720)");
+    shot.option("--popup", args->popup, runners::shotPopups().c_str(), "a screen of a solo game to open, played up to it");
+    shot.option("--docs", args->docs, "DIR", "draw every picture of the docs into DIR (alone)");
     shot.option("--out", args->out, "FILE.png", "where to write the picture (needed)");
 }
 

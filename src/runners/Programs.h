@@ -53,9 +53,13 @@ struct ShotSettings {
     int width = 1280;
     int height = 720;
     std::string out;
+    /// A screen of a solo game to open for the picture (one of shotPopups()); empty: the board
+    /// of a robot game.
+    std::string popup;
 };
 /// A seeded robot game played headless for some turns, then one frame of the board rendered
-/// offscreen to a PNG; prints what it drew.
+/// offscreen to a PNG; prints what it drew. With a popup, a solo game instead, played up to the
+/// moment that screen opens.
 Outcome takeShot(const ShotSettings& settings);
 
 }  // namespace runners

@@ -11,6 +11,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/ui/ChangeCameraScript.h"
+#include "runners/PopupShot.h"
 #include "runners/Programs.h"
 #include "runners/RobotShow.h"
 
@@ -18,6 +19,28 @@ namespace runners {
 namespace {
 // Virtual seconds a game may take to play the asked turns before the shot gives up.
 constexpr double kSecondsPerTurn = 120.0;
+
+Outcome writePicture(engine::Engine& engine, engine::OffscreenTarget& target, const ShotSettings& s) {
+    const engine::Image image = target.renderFrame(engine);
+    engine.onRender = nullptr;
+    std::string error;
+    if (!engine::writePng(s.out, image, &error)) return {2, error};
+    return {};
+}
+
+// A screen of a solo game: the way in is laid out for the picture's size from the start.
+Outcome takePopupShot(engine::Engine& engine, engine::OffscreenTarget& target, const ShotSettings& s) {
+    engine.prefs().setInt("numberOfPlayers", s.players);
+    target.attach(engine);
+    engine.onRender = nullptr;
+    std::string error;
+    if (!openPopupForShot(engine, s, &error)) return {2, error};
+    if (Outcome written = writePicture(engine, target, s); written.status) return written;
+    std::printf("%s: seed %llu, %d players, the %s screen, camera %d, %s, %dx%d\n", s.out.c_str(),
+                static_cast<unsigned long long>(s.seed), s.players, s.popup.c_str(), s.camera, s.lang.c_str(), s.width,
+                s.height);
+    return {};
+}
 }  // namespace
 
 Outcome takeShot(const ShotSettings& s) {
@@ -31,6 +54,7 @@ Outcome takeShot(const ShotSettings& s) {
     engine::Engine engine(s.seed);
     tycoon::TranslatorUtil::getInstance().setLanguage(s.lang);
     engine.prefs().setInt("selected_camera", s.camera);
+    if (!s.popup.empty()) return takePopupShot(engine, *target, s);
     auto show = RobotShow::start(engine, s.players, &error);
     if (!show) return {2, error};
     const engine::GameObject* rig = engine.find("BoardCameras");
@@ -52,9 +76,7 @@ Outcome takeShot(const ShotSettings& s) {
     // Let the pieces that are still falling land, for a second or two at most.
     for (int i = 0; i < 90 && !show->piecesAtRest(); ++i) engine.frame(1.0f / 30.0f);
 
-    const engine::Image image = target->renderFrame(engine);
-    engine.onRender = nullptr;
-    if (!engine::writePng(s.out, image, &error)) return {2, error};
+    if (Outcome written = writePicture(engine, *target, s); written.status) return written;
     std::printf("%s: seed %llu, %d players, %d turns played, camera %d, %s, %dx%d\n", s.out.c_str(),
                 static_cast<unsigned long long>(s.seed), s.players, show->turnsPlayed(), s.camera, s.lang.c_str(), s.width,
                 s.height);

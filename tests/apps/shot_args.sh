@@ -38,6 +38,9 @@ refuse "cannot" shot --seed 1 --out "$work/no/such/folder/x.png"
 refuse "shot: --seed is given more than once" shot --seed 1 --seed 2 --out "$work/bad.png"
 refuse "shot: --seed is given both before and after shot" --seed 1 shot --seed 2 --out "$work/bad.png"
 refuse "not both shot and sim" shot --seed 1 --out "$work/bad.png" sim --games 1
+refuse "--popup must be one of" shot --seed 1 --popup shop --out "$work/bad.png"
+refuse "--docs" shot --docs "$work" --seed 1
+refuse "--docs needs a folder" shot --docs "$work/none"
 refuse "shot: --data-dir belongs to the game itself" --data-dir "$work/data" shot --seed 1 --out "$work/bad.png"
 
 if ! help=$("$tycoon" shot --help) || ! grep -q -- "--out" <<<"$help"; then echo "FAIL: tycoon shot --help"; failures=$((failures + 1)); fi

@@ -1,0 +1,44 @@
+#include "runners/DocShots.h"
+
+namespace runners {
+namespace {
+
+DocShot board(std::string file, int turns, int camera = 0, std::string lang = "EN") {
+    DocShot d{std::move(file), {}};
+    d.settings.seed = 3;
+    d.settings.turns = turns;
+    d.settings.camera = camera;
+    d.settings.lang = std::move(lang);
+    return d;
+}
+
+DocShot popup(const std::string& name, std::uint64_t seed = 3, std::string lang = "EN") {
+    DocShot d{"popup-" + name + (lang == "EN" ? "" : "-" + lang) + ".png", {}};
+    d.settings.seed = seed;
+    d.settings.popup = name;
+    d.settings.lang = std::move(lang);
+    return d;
+}
+
+}  // namespace
+
+std::vector<DocShot> docShots() {
+    return {
+        board("start.png", 0),
+        board("midgame.png", 107),
+        board("russian.png", 107, 1, "RU"),
+        board("corner.png", 107, 2),
+        popup("start"),
+        popup("queue"),
+    };
+}
+
+Outcome drawDocShots(const std::filesystem::path& dir) {
+    for (DocShot& shot : docShots()) {
+        shot.settings.out = (dir / shot.file).string();
+        if (Outcome drawn = takeShot(shot.settings); drawn.status) return drawn;
+    }
+    return {};
+}
+
+}  // namespace runners
