@@ -144,16 +144,17 @@ public:
 };
 
 GameObject& buildInfoMenu(engine::Scene& scene, GameObject& parent) {
-    constexpr float height = 0.5f, top = height / 2.0f;
+    constexpr float height = 0.66f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "InfoMenu", height);
     shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kChanceInk);
     auto& menu = root.addComponent<tycoon::InfoMenuScript>();
-    menu.popupImage = &child(scene, root, "PopupImage", {0, 0.03f, 0.006f}).addComponent<engine::MeshRenderer>();
     menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true);
     menu.title = &paragraph(scene, root, "Title", top - 0.135f, 0.05f, true);
-    menu.message = &paragraph(scene, root, "Message", 0.01f, 0.036f, true);
-    menu.message2 = &paragraph(scene, root, "Message2", -0.075f, 0.03f, false);
-    root.addComponent<InfoMenuLook>().amount = &paragraph(scene, root, "Amount", 0.0f, 0.06f, true);
+    menu.popupImage = &picture(scene, root, top - 0.26f);
+    const float texts = top - 0.39f;
+    menu.message = &paragraph(scene, root, "Message", texts, 0.036f, true);
+    menu.message2 = &paragraph(scene, root, "Message2", texts - 0.085f, 0.03f, false);
+    root.addComponent<InfoMenuLook>().amount = &paragraph(scene, root, "Amount", texts - 0.01f, 0.06f, true);
     button(scene, root, "ChanceMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"}, palette::kSeats[1]);
     return root;
 }
