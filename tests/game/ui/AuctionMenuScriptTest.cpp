@@ -154,6 +154,12 @@ TEST_F(HumanAuction, TheHumanBidsWithTheKeyboardAndWins) {
     }();
     EXPECT_TRUE(has(refused, &SoundEffects::buttonClickFail));
     EXPECT_TRUE(keypadShown());
+    // Another popup over the auction covers its keys.
+    engine::GameObject& rules = e.createObject("RulesMenu");
+    popups().rulesMenu = &rules;
+    key('\b');
+    EXPECT_EQ(typed(), "7");
+    rules.setActive(false);
     key('\b');
     for (char k : std::string("5.55")) key(k);
     EXPECT_EQ(typed(), "5.55");
