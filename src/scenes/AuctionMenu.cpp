@@ -24,9 +24,14 @@
 #include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/AuctionMenuScript.h"
+#include "game/ui/ButtonKeyScript.h"
 #include "game/ui/MoneyInputScript.h"
+#include "game/ui/PriceDetailsScript.h"
+#include "game/ui/TimerScript.h"
 #include "scenes/GameLook.h"
+#include "scenes/CardKit.h"
 #include "scenes/Kit.h"
+#include "scenes/PopupImages.h"
 #include "scenes/Palette.h"
 
 namespace scenes {
@@ -45,6 +50,12 @@ constexpr float kTop = kCardHeight / 2.0f;
 constexpr float kCorner = 0.018f;
 constexpr float kButtonHeight = 0.062f;
 constexpr float kKeypadWidth = 0.29f;
+constexpr float kKeypadHeight = 0.58f;
+constexpr float kPage1Height = 0.9f;
+constexpr float kPage1Top = kPage1Height / 2.0f;
+// The countdowns: the first page's question, and the keypad while the human is asked.
+constexpr float kPage1Seconds = 10.0f;
+constexpr float kKeypadSeconds = 15.0f;
 constexpr float kKeypadShift = (kKeypadWidth + 0.02f) / 2.0f;
 
 // A touchable button: a rounded plate with its label, named as InputManager reports it.
@@ -57,12 +68,23 @@ GameObject& button(const kit::Builder& ui, GameObject& parent, std::string name,
     return b;
 }
 
-// The card both pages lie on: a soft shadow, the panel-coloured card and its edge.
-void card(const kit::Builder& ui, GameObject& root) {
-    ui.shape(root, "Shadow", {0.008f, -0.01f, 0.012f}, roundedRect({kCardWidth + 0.01f, kCardHeight + 0.01f}, kCorner + 0.005f),
-          {0.0f, 0.0f, 0.0f, 0.45f});
-    ui.shape(root, "Background", {0, 0, 0.010f}, roundedRect({kCardWidth, kCardHeight}, kCorner), palette::kPanel);
-    ui.shape(root, "Edge", {0, 0, 0.009f}, roundedRect({kCardWidth, kCardHeight}, kCorner, 0.0025f), palette::kPanelEdge);
+// The card a page lies on: a soft shadow, the panel-coloured card and its edge.
+void card(const kit::Builder& ui, GameObject& page, float height) {
+    ui.shape(page, "Shadow", {0.008f, -0.01f, 0.012f}, roundedRect({kCardWidth + 0.01f, height + 0.01f}, kCorner + 0.005f),
+             {0.0f, 0.0f, 0.0f, 0.45f});
+    ui.shape(page, "Background", {0, 0, 0.010f}, roundedRect({kCardWidth, height}, kCorner), palette::kPanel);
+    ui.shape(page, "Edge", {0, 0, 0.009f}, roundedRect({kCardWidth, height}, kCorner, 0.0025f), palette::kPanelEdge);
+}
+
+// A countdown text that tells the auction by name when it runs out.
+tycoon::TimerScript& countdown(const kit::Builder& ui, GameObject& parent, vec3 at, float seconds,
+                               tycoon::AuctionMenuScript& auction, std::string method) {
+    TextMesh& t = ui.text(parent, "Countdown", at, {0.03f, true, palette::kPanelDim});
+    auto& timer = t.gameObject().addComponent<tycoon::TimerScript>();
+    timer.maxTime = seconds;
+    timer.notifyObject = &auction;
+    timer.notifyMethod = std::move(method);
+    return timer;
 }
 
 // The bidders: one row per seat, kept in step with the auction's state while the popup shows.
@@ -135,26 +157,43 @@ tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transf
     auto& auction = root.addComponent<tycoon::AuctionMenuScript>();
     const std::string no = tycoon::TranslatorUtil::translate("NO");
 
-    card(ui, root);
-    // The colour band of a title card: the square's colour, taken from its card on the panels.
-    GameObject& band = ui.shape(root, "LandIcon", {0, kTop - 0.03f, 0.008f}, roundedRect({kCardWidth - 0.04f, 0.036f}, 0.01f),
-                             palette::kPanelEdge);
-    auction.landIcon = band.getComponent<engine::MeshRenderer>();
-
+    // Page 1: the square (its picture, name, price and price table), the question, the
+    // countdown and the two answers.
     GameObject& page1 = ui.child(root, "Page1");
     auction.page1 = &page1;
-    auction.popupImages.push_back(&ui.picture(page1, "PopupImage", {0, 0.05f, 0.006f}));
-    TextMesh& name1 = ui.text(page1, "LandName", {0, kTop - 0.1f, 0}, {0.05f});
-    name1.maxWidth = kCardWidth - 0.06f;
+    card(ui, page1, kPage1Height);
+    cards::say(ui.text(page1, "Heading", {0, kPage1Top - 0.04f, 0}, {0.026f, true, palette::kPanelDim}), {"AUCTION", "АУКЦИОН"});
+    auction.popupImages.push_back(&cards::picture(scene, page1, kPage1Top - 0.15f));
+    // A country's name lies on its picture, under the colour band.
+    TextMesh& name1 = ui.text(page1, "LandName", {0, kPage1Top - 0.15f - cards::kPictureBandShift, 0.004f}, {0.046f, true, palette::kInk});
+    name1.maxWidth = cards::kPictureWidth - 0.04f;
     name1.alignment = engine::TextAlignment::Center;
     auction.landNames.push_back(&name1);
-    auction.priceText = &ui.text(page1, "Price", {0, 0.0f, 0}, {0.07f});
-    button(ui, page1, "AuctionMenu_SubmitButton", {-0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, "OK", palette::kSeats[1]);
-    button(ui, page1, "AuctionMenu_DeclineButton", {0.13f, -kTop + 0.07f, 0}, {0.22f, kButtonHeight}, no);
+    TextMesh& question = ui.text(page1, "Question", {0, kPage1Top - 0.27f, 0}, {0.032f});
+    question.maxWidth = kCardWidth - 0.08f;
+    question.alignment = engine::TextAlignment::Center;
+    cards::say(question, {"Take part in the auction?", "Участвовать в аукционе?"});
+    ui.shape(page1, "PriceStrip", {0, kPage1Top - 0.335f, 0.006f}, roundedRect({kCardWidth - 0.04f, 0.06f}, 0.012f), cards::kStrip);
+    cards::say(ui.text(page1, "PriceLabel", {-cards::kInset, kPage1Top - 0.335f, 0}, {0.032f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft}),
+               {"Price", "Цена"});
+    auction.priceText = &ui.text(page1, "Price", {cards::kInset, kPage1Top - 0.335f, 0},
+                                 {0.044f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+    const cards::PriceTables tables = cards::priceTables(scene, page1, kPage1Top - 0.395f);
+    auction.priceDetails = tables.land;
+    auction.transportPriceDetails = tables.transport;
+    auction.companyPriceDetails = tables.company;
+    countdown(ui, page1, {0, -kPage1Top + 0.125f, 0}, kPage1Seconds, auction, "page1TimerFinished");
+    button(ui, page1, "AuctionMenu_SubmitButton", {-0.13f, -kPage1Top + 0.065f, 0}, {0.22f, kButtonHeight}, "OK", palette::kSeats[1]);
+    button(ui, page1, "AuctionMenu_DeclineButton", {0.13f, -kPage1Top + 0.065f, 0}, {0.22f, kButtonHeight}, no);
 
+    // Page 2: the bidding, with the square's colour band and title.
     GameObject& page2 = ui.child(root, "Page2");
     auction.page2 = &page2;
-    auction.popupImages.push_back(&ui.picture(page2, "PopupImage", {0, 0.05f, 0.006f}));
+    card(ui, page2, kCardHeight);
+    // The colour band of a title card: the square's colour, taken from its card on the panels.
+    GameObject& band = ui.shape(page2, "LandIcon", {0, kTop - 0.03f, 0.008f}, roundedRect({kCardWidth - 0.04f, 0.036f}, 0.01f),
+                                palette::kPanelEdge);
+    auction.landIcon = band.getComponent<engine::MeshRenderer>();
     // The title of a colour square is on page2LandTitle as well, so this one is not drawn twice.
     TextMesh& name2 = ui.text(page2, "LandName", vec3(0.0f), {0.036f});
     name2.gameObject().setActive(false);
@@ -202,26 +241,36 @@ tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transf
                                    palette::kSeats[1]);
     auction.closeButton = &button(ui, page2, "AuctionMenu_CloseButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK");
 
-    // The keypad beside the card while the human is asked: the amount, the digits, bid and pass.
+    // The keypad beside the card while the human is asked: its countdown, the amount, the
+    // digits, bid and pass. The keyboard's digits, point, Backspace and Enter press its buttons.
     GameObject& keypad = ui.child(page2, "InputPanel", {(kCardWidth + kKeypadWidth) / 2.0f + 0.02f, 0.0f, 0.0f});
     auction.inputPanel = &keypad;
-    ui.shape(keypad, "Background", {0, 0, 0.010f}, roundedRect({kKeypadWidth, 0.5f}, kCorner), palette::kPanel);
-    ui.shape(keypad, "Edge", {0, 0, 0.009f}, roundedRect({kKeypadWidth, 0.5f}, kCorner, 0.0025f), palette::kPanelEdge);
-    ui.shape(keypad, "FieldBack", {0, 0.2f, 0.006f}, roundedRect({0.25f, 0.06f}, 0.01f), {0.043f, 0.055f, 0.078f, 1.0f});
+    constexpr float keypadTop = kKeypadHeight / 2.0f;
+    ui.shape(keypad, "Background", {0, 0, 0.010f}, roundedRect({kKeypadWidth, kKeypadHeight}, kCorner), palette::kPanel);
+    ui.shape(keypad, "Edge", {0, 0, 0.009f}, roundedRect({kKeypadWidth, kKeypadHeight}, kCorner, 0.0025f), palette::kPanelEdge);
+    countdown(ui, keypad, {0, keypadTop - 0.04f, 0}, kKeypadSeconds, auction, "page2TimerFinished");
+    ui.shape(keypad, "FieldBack", {0, keypadTop - 0.105f, 0.006f}, roundedRect({0.25f, 0.06f}, 0.01f), cards::kStrip);
     auto& money = keypad.addComponent<tycoon::MoneyInputScript>();
-    money.inputField =
-        &ui.text(keypad, "InputField", {0.11f, 0.2f, 0}, {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+    money.inputField = &ui.text(keypad, "InputField", {0.11f, keypadTop - 0.105f, 0},
+                                {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+    ui.text(keypad, "Unit", {-0.11f, keypadTop - 0.105f, 0}, {0.03f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft}, "M");
     auction.moneyInput = &money;
     const vec2 key{0.075f, 0.058f};
-    const auto keyAt = [&](int column, int row) { return vec3(-0.085f + 0.085f * static_cast<float>(column), 0.125f - 0.066f * static_cast<float>(row), 0.0f); };
+    const float keysTop = keypadTop - 0.18f;
+    const auto keyAt = [&](int column, int row) {
+        return vec3(-0.085f + 0.085f * static_cast<float>(column), keysTop - 0.066f * static_cast<float>(row), 0.0f);
+    };
+    const auto keyed = [](GameObject& b, std::string keys) { b.addComponent<tycoon::ButtonKeyScript>().keys = std::move(keys); };
     for (int digit = 1; digit <= 9; ++digit)
-        button(ui, keypad, "MoneyInput_" + std::to_string(digit) + "Button", keyAt((digit - 1) % 3, (digit - 1) / 3), key,
-               std::to_string(digit));
-    button(ui, keypad, "MoneyInput_DotButton", keyAt(0, 3), key, ".");
-    button(ui, keypad, "MoneyInput_0Button", keyAt(1, 3), key, "0");
-    button(ui, keypad, "MoneyInput_DeleteButton", keyAt(2, 3), key, "<");
-    button(ui, keypad, "AuctionMenu_BidButton", {-0.0625f, -0.2f, 0}, {0.12f, key.y}, "OK", palette::kSeats[1]);
-    button(ui, keypad, "AuctionMenu_DeclinePage2Button", {0.0625f, -0.2f, 0}, {0.12f, key.y}, no);
+        keyed(button(ui, keypad, "MoneyInput_" + std::to_string(digit) + "Button", keyAt((digit - 1) % 3, (digit - 1) / 3), key,
+                     std::to_string(digit)),
+              std::to_string(digit));
+    keyed(button(ui, keypad, "MoneyInput_DotButton", keyAt(0, 3), key, "."), ".");
+    keyed(button(ui, keypad, "MoneyInput_0Button", keyAt(1, 3), key, "0"), "0");
+    keyed(button(ui, keypad, "MoneyInput_DeleteButton", keyAt(2, 3), key, "<"), "\b");
+    keyed(button(ui, keypad, "AuctionMenu_BidButton", {-0.0625f, -keypadTop + 0.05f, 0}, {0.12f, key.y}, "OK", palette::kSeats[1]),
+          "\n");
+    button(ui, keypad, "AuctionMenu_DeclinePage2Button", {0.0625f, -keypadTop + 0.05f, 0}, {0.12f, key.y}, no);
 
     return auction;
 }

@@ -38,6 +38,8 @@
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
+#include "scenes/PopupImages.h"
+#include "scenes/SquareIcons.h"
 
 namespace scenes {
 namespace {
@@ -104,55 +106,6 @@ std::shared_ptr<Material> lit(const vec4& color, float specular = 0.0f, float sh
     return m;
 }
 
-// ---- flat printed shapes (in an object's xy plane, seen from -z like text) ----
-
-class Flat {
-public:
-    void rect(vec2 c, vec2 size, float degrees = 0.0f) {
-        const float a = glm::radians(degrees);
-        const vec2 u = vec2(std::cos(a), std::sin(a)) * (size.x / 2), v = vec2(-std::sin(a), std::cos(a)) * (size.y / 2);
-        quad(c - u - v, c - u + v, c + u + v, c + u - v);
-    }
-    void disc(vec2 c, float r, int segments = 24) { ring(c, 0.0f, r, segments); }
-    void ring(vec2 c, float r0, float r1, int segments = 24) {
-        for (int i = 0; i < segments; ++i) {
-            const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-            const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
-            const vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-            quad(c + d0 * r0, c + d0 * r1, c + d1 * r1, c + d1 * r0);
-        }
-    }
-    // An elliptic band of the given thickness around c.
-    void ellipse(vec2 c, vec2 radii, float thickness, int segments = 48) {
-        for (int i = 0; i < segments; ++i) {
-            const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
-            const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
-            const vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-            const vec2 inner = glm::max(radii - vec2(thickness), vec2(0.0f));
-            quad(c + d0 * inner, c + d0 * radii, c + d1 * radii, c + d1 * inner);
-        }
-    }
-    void triangle(vec2 a, vec2 b, vec2 c) {
-        const auto base = static_cast<std::uint32_t>(positions_.size());
-        for (vec2 p : {a, b, c}) positions_.push_back({p, 0.0f});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2});
-    }
-    void quad(vec2 a, vec2 b, vec2 c, vec2 d) {
-        const auto base = static_cast<std::uint32_t>(positions_.size());
-        for (vec2 p : {a, b, c, d}) positions_.push_back({p, 0.0f});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    std::shared_ptr<Mesh> mesh() const {
-        std::vector<vec3> normals(positions_.size(), vec3(0, 0, -1));
-        return Mesh::fromArrays(positions_, indices_, normals);
-    }
-    bool empty() const { return indices_.empty(); }
-
-private:
-    std::vector<vec3> positions_;
-    std::vector<std::uint32_t> indices_;
-};
-
 // ---- labels ----
 
 // A text child of a label at y, fitted into width (shrunk, never grown).
@@ -192,87 +145,25 @@ std::string wrapTitle(const std::string& title, float height, bool bold, float w
 // The printing inks of the drawn pictures, shared by every card.
 struct Inks {
     std::shared_ptr<Material> chest, tax, transport, dark;
+    const std::shared_ptr<Material>& of(icons::Ink ink) const {
+        switch (ink) {
+            case icons::Ink::Chest: return chest;
+            case icons::Ink::Tax: return tax;
+            case icons::Ink::Transport: return transport;
+            default: return dark;
+        }
+    }
 };
 
 // The printed picture of a square without a glyph of its own, in a label's plane, size s.
 void flatIcon(const kit::Builder& objects, engine::Transform& label, const tycoon::SquareData& s, vec2 at, float size,
               const Inks& inks) {
-    Flat f, detail;
-    std::shared_ptr<Material> color;
-    const float k = size;
-    switch (s.type) {
-        case tycoon::LandType::Chest:
-            // A chest: body, lid, bands and a lock.
-            f.rect(at + vec2(0, -0.12f) * k, vec2(0.9f, 0.5f) * k);
-            f.quad(at + vec2(-0.45f, 0.16f) * k, at + vec2(-0.38f, 0.36f) * k, at + vec2(0.38f, 0.36f) * k,
-                   at + vec2(0.45f, 0.16f) * k);
-            detail.rect(at + vec2(0, 0.15f) * k, vec2(0.9f, 0.05f) * k);
-            detail.rect(at + vec2(-0.25f, -0.1f) * k, vec2(0.06f, 0.5f) * k);
-            detail.rect(at + vec2(0.25f, -0.1f) * k, vec2(0.06f, 0.5f) * k);
-            detail.rect(at + vec2(0, 0.06f) * k, vec2(0.14f, 0.16f) * k);
-            color = inks.chest;
-            break;
-        case tycoon::LandType::Transport:
-            if (s.titleEnglish.find("Rail") != std::string::npos) {
-                // Rails on their sleepers.
-                for (int i = 0; i < 5; ++i) f.rect(at + vec2(-0.36f + 0.18f * static_cast<float>(i), 0) * k, vec2(0.08f, 0.62f) * k);
-                detail.rect(at + vec2(0, 0.17f) * k, vec2(0.98f, 0.07f) * k);
-                detail.rect(at + vec2(0, -0.17f) * k, vec2(0.98f, 0.07f) * k);
-            } else {
-                // A bus from the side.
-                f.rect(at + vec2(0, 0.03f) * k, vec2(0.98f, 0.46f) * k);
-                for (int i = 0; i < 4; ++i)
-                    detail.rect(at + vec2(-0.33f + 0.2f * static_cast<float>(i), 0.1f) * k, vec2(0.15f, 0.16f) * k);
-                f.disc(at + vec2(-0.27f, -0.22f) * k, 0.11f * k);
-                f.disc(at + vec2(0.27f, -0.22f) * k, 0.11f * k);
-            }
-            color = inks.transport;
-            break;
-        case tycoon::LandType::Jail:
-        case tycoon::LandType::GoToJail:
-            // Bars in a frame.
-            f.rect(at + vec2(0, 0.36f) * k, vec2(0.84f, 0.08f) * k);
-            f.rect(at + vec2(0, -0.36f) * k, vec2(0.84f, 0.08f) * k);
-            for (int i = 0; i < 5; ++i) f.rect(at + vec2(-0.36f + 0.18f * static_cast<float>(i), 0) * k, vec2(0.06f, 0.72f) * k);
-            color = s.type == tycoon::LandType::Jail ? inks.dark : inks.tax;
-            break;
-        case tycoon::LandType::Parking:
-            f.ring(at, 0.4f * k, 0.47f * k);
-            color = inks.transport;
-            break;
-        default:
-            return;
-    }
-    objects.shape(label, "Icon", {0.0f, 0.0f, -0.0005f}, f.mesh(), color);
-    if (!detail.empty()) {
+    const icons::Drawing d = icons::drawing(s, at, size);
+    if (d.shape.empty()) return;
+    objects.shape(label, "Icon", {0.0f, 0.0f, -0.0005f}, d.shape.mesh(), inks.of(d.ink));
+    if (!d.detail.empty()) {
         // Details are cut out of the picture: drawn in the card's colour just above it.
-        objects.shape(label, "IconDetail", {0.0f, 0.0f, -0.001f}, detail.mesh(), palette::kTile);
-    }
-}
-
-// The glyph standing for a square's kind, or "" when it has a drawn picture instead. Transports
-// and companies are told apart by their English titles on the shipped board; one of another
-// title gets the bus or the lightning.
-const char* iconGlyph(const tycoon::SquareData& s) {
-    switch (s.type) {
-        case tycoon::LandType::Chance: return "?";
-        case tycoon::LandType::Tax: return s.id == 4 ? "%" : "\u2666";  // income, luxury
-        case tycoon::LandType::Company: return s.titleEnglish.find("Water") != std::string::npos ? "\u2248" : "\u26A1";
-        case tycoon::LandType::Transport:
-            if (s.titleEnglish.find("Sea") != std::string::npos) return "\u2693";
-            if (s.titleEnglish.find("Air") != std::string::npos) return "\u2708";
-            return "";
-        case tycoon::LandType::Parking: return "P";
-        default: return "";
-    }
-}
-
-vec4 iconColor(const tycoon::SquareData& s) {
-    switch (s.type) {
-        case tycoon::LandType::Chance: return palette::kChanceInk;
-        case tycoon::LandType::Tax: return palette::kTaxInk;
-        case tycoon::LandType::Company: return palette::kCompanyInk;
-        default: return palette::kTransportInk;
+        objects.shape(label, "IconDetail", {0.0f, 0.0f, -0.001f}, d.detail.mesh(), palette::kTile);
     }
 }
 
@@ -313,11 +204,11 @@ GameObject& buildLabel(const kit::Builder& objects, engine::Transform& root, con
     }
     // The picture fills the room left between the title and the amount.
     const float room = std::max(0.1f, upper - lower - 0.03f), iconY = (upper + lower) / 2.0f;
-    const std::string glyph = iconGlyph(s);
+    const std::string glyph = icons::glyph(s);
     if (!glyph.empty()) {
         float size = std::min(corner ? 0.62f : 0.42f, room);
         if (s.type == tycoon::LandType::Parking) size *= 0.62f;
-        addText(objects, t, {size, true, iconColor(s), A::MiddleCenter}, glyph, iconY, w);
+        addText(objects, t, {size, true, icons::glyphColor(s), A::MiddleCenter}, glyph, iconY, w);
     }
     flatIcon(objects, t, s, {0.0f, iconY}, std::min(corner ? 0.55f : 0.36f, room * 0.85f), inks);
     return label;
@@ -488,7 +379,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
 
         if (s.type == tycoon::LandType::Start) {
             // The way round the board, printed along Start's outer edge.
-            Flat arrow;
+            icons::Flat arrow;
             arrow.rect({0.15f, 0.0f}, {0.9f, 0.16f});
             arrow.triangle({-0.3f, 0.27f}, {-0.3f, -0.27f}, {-0.62f, 0.0f});
             // Not a piece: the square's children are its pieces, so the arrow lives on its own.
@@ -500,7 +391,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
     // The game's name printed on the dice table's cloth, under a globe.
     GameObject& logo = objects.child(labels, "Logo", {0.0f, kFeltTop + 0.003f, 0.0f});
     {
-        Flat globe;
+        icons::Flat globe;
         const vec2 c{0.0f, 0.75f};
         const float r = 1.05f, line = 0.07f;
         globe.ellipse(c, {r, r}, line);
@@ -534,7 +425,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
         const vec3 at{0.0f, 0.0f, kInward - kGap / 2.0f - kBandDepth / 2.0f};
         addPieceModel(objects, *block, scale, Mesh::roundedBox({0.95f, 0.05f, kBandDepth + 0.04f}, 0.015f, 2),
                       lit(palette::kMortgage, 0.2f, 24.0f), at + vec3(0, -0.025f, 0));
-        Flat hatch;
+        icons::Flat hatch;
         for (int i = 0; i < 6; ++i) hatch.rect({-0.36f + 0.145f * static_cast<float>(i), 0.0f}, {0.035f, 0.3f}, 35.0f);
         GameObject& h = objects.shape(*block, "Hatch", (at + vec3(0, 0.0012f, 0)) / pieceWorldScale(scale), hatch.mesh(),
                                       palette::kMortgageHatch);
@@ -569,6 +460,7 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
 void buildGameLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::LandsController& lands,
                    tycoon::PawnController& pawns) {
     buildBoardLook(scene, board, lands, pawns);
+    buildPopupImages(scene, board, lands);
     buildBoardCameras(scene);
     buildPlayerPanels(scene, board, pawns);
 }

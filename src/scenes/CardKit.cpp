@@ -68,6 +68,11 @@ GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, flo
     return root;
 }
 
+engine::MeshRenderer& picture(engine::Scene& scene, GameObject& parent, float y) {
+    engine::MeshRenderer& r = kit::Builder(scene, kUiLayer).picture(parent, "PopupImage", {0, y, 0.006f});
+    fitPopupImage(r, kPictureWidth);
+    return r;
+}
 
 // A row of a price table: the label at the left, the amount at the right.
 TextMesh& row(engine::Scene& scene, GameObject& table, Words label, float y, float height) {

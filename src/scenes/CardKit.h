@@ -8,9 +8,11 @@
 
 #include "engine/render/TextMesh.h"
 #include "scenes/Palette.h"
+#include "scenes/PopupImages.h"
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 class Scene;
 }  // namespace engine
 
@@ -25,6 +27,10 @@ inline constexpr float kCorner = 0.018f;
 inline constexpr float kButtonHeight = 0.062f;
 inline constexpr float kInset = kCardWidth / 2.0f - 0.04f;          ///< where left and right texts end
 inline constexpr glm::vec4 kStrip{0.043f, 0.055f, 0.078f, 1.0f};  ///< the darker strip of a card
+/// A square's picture across a card (fitPopupImage), and the way down from its middle to the
+/// middle of its part under a country's colour band, where the country's name is written.
+inline constexpr float kPictureWidth = kCardWidth - 0.06f;
+inline constexpr float kPictureBandShift = kPictureWidth / kPopupImageAspect * 0.14f;
 
 /// An authored text in both languages: the English one, replaced by the Russian one in Russian
 /// when its object first shows.
@@ -54,6 +60,10 @@ engine::GameObject& button(engine::Scene& scene, engine::GameObject& parent, std
 /// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
 /// the panels' edge.
 engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::string name, float height, float width = kCardWidth);
+
+/// The slot of a square's picture across a card, its middle at y (the popup gives it the
+/// square's popupImage).
+engine::MeshRenderer& picture(engine::Scene& scene, engine::GameObject& parent, float y);
 
 /// A row of a price table: the label at the left, the amount (returned) at the right.
 engine::TextMesh& row(engine::Scene& scene, engine::GameObject& table, Words label, float y, float height = 0.028f);

@@ -57,18 +57,6 @@ void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuC
 
 // ---- The square's card ----
 
-// A transport's or company's name, which would otherwise be carried by its picture.
-class LandInfoLook : public engine::Component {
-public:
-    TextMesh* kindName = nullptr;
-
-    void onEnable() override {
-        const tycoon::LandScript* land = tycoon::LandInfoMenu::currentLand();
-        const bool named = land && (land->type == tycoon::LandType::Transport || land->type == tycoon::LandType::Company);
-        if (kindName) kindName->text = named && !land->popupImage ? land->title() : "";
-    }
-};
-
 GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
     constexpr float height = 0.84f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "LandInfoMenu", height);
@@ -77,14 +65,13 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
                             TextMesh::Anchor::MiddleLeft);
     menu.ownerName = &text(scene, root, "OwnerName", {kInset, top - 0.045f, 0}, 0.034f, true, palette::kPanelText,
                            TextMesh::Anchor::MiddleRight);
-    menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, top - 0.12f, 0.006f}).addComponent<engine::MeshRenderer>();
-    menu.title = &paragraph(scene, root, "Title", top - 0.12f, 0.05f, true);
-    root.addComponent<LandInfoLook>().kindName = &paragraph(scene, root, "KindName", top - 0.12f, 0.05f, true);
-    GameObject& mortgaged = child(scene, root, "MortgagedLayer", {0, top - 0.185f, 0});
+    menu.popupImageMeshRenderer = &picture(scene, root, top - 0.155f);
+    menu.title = &paragraph(scene, root, "Title", top - 0.155f - kPictureBandShift, 0.046f, true, palette::kInk);
+    GameObject& mortgaged = child(scene, root, "MortgagedLayer", {0, top - 0.2f, 0});
     shape(scene, mortgaged, "Strip", {0, 0, 0.004f}, {kCardWidth - 0.04f, 0.046f}, 0.012f, palette::kBankrupt);
     say(text(scene, mortgaged, "Label", vec3(0.0f), 0.03f), {"MORTGAGED", "В ЗАЛОГЕ"});
     menu.mortgagedLayer = &mortgaged;
-    const PriceTables tables = priceTables(scene, root, top - 0.25f);
+    const PriceTables tables = priceTables(scene, root, top - 0.27f);
     menu.landPriceDetails = tables.land;
     menu.transportPriceDetails = tables.transport;
     menu.companyPriceDetails = tables.company;
@@ -105,18 +92,18 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
 // ---- The house builder ----
 
 GameObject& buildBuildMenu(engine::Scene& scene, GameObject& parent) {
-    constexpr float height = 0.86f, top = height / 2.0f;
+    constexpr float height = 0.92f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "BuildMenu", height);
     auto& menu = root.addComponent<tycoon::BuildMenuScript>();
-    menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, top - 0.065f, 0.006f}).addComponent<engine::MeshRenderer>();
-    menu.title = &paragraph(scene, root, "Title", top - 0.065f, 0.05f, true);
-    menu.priceDetails = priceTables(scene, root, top - 0.14f).land;
+    menu.popupImageMeshRenderer = &picture(scene, root, top - 0.1f);
+    menu.title = &paragraph(scene, root, "Title", top - 0.1f - kPictureBandShift, 0.046f, true, palette::kInk);
+    menu.priceDetails = priceTables(scene, root, top - 0.225f).land;
     for (const char* other : {"TransportPriceDetails", "CompanyPriceDetails"})
         for (engine::Transform* c : root.transform().children())
             if (c->gameObject().name == other) c->gameObject().setActive(false);
 
     // The planned buildings: four houses, or the hotel in their place.
-    const float row = top - 0.5f;
+    const float row = top - 0.585f;
     shape(scene, root, "HouseStrip", {0, row, 0.006f}, {kCardWidth - 0.04f, 0.07f}, 0.012f, kStrip);
     for (size_t i = 0; i < 4; ++i) {
         GameObject& house = shape(scene, root, "House" + std::to_string(i), {-0.09f + 0.06f * static_cast<float>(i), row, 0.004f},
@@ -150,15 +137,15 @@ GameObject& buildBuildMenu(engine::Scene& scene, GameObject& parent) {
 // ---- The mortgage ----
 
 GameObject& buildMortgageMenu(engine::Scene& scene, GameObject& parent) {
-    constexpr float height = 0.42f, top = height / 2.0f;
+    constexpr float height = 0.5f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "MortgageMenu", height);
     auto& menu = root.addComponent<tycoon::MortgageMenuScript>();
-    menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, top - 0.07f, 0.006f}).addComponent<engine::MeshRenderer>();
-    menu.title = &paragraph(scene, root, "Title", top - 0.07f, 0.05f, true);
-    shape(scene, root, "PriceStrip", {0, top - 0.15f, 0.006f}, {kCardWidth - 0.04f, 0.064f}, 0.012f, kStrip);
-    say(text(scene, root, "PriceLabel", {-kInset, top - 0.15f, 0}, 0.034f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
+    menu.popupImageMeshRenderer = &picture(scene, root, top - 0.1f);
+    menu.title = &paragraph(scene, root, "Title", top - 0.1f - kPictureBandShift, 0.046f, true, palette::kInk);
+    shape(scene, root, "PriceStrip", {0, top - 0.23f, 0.006f}, {kCardWidth - 0.04f, 0.064f}, 0.012f, kStrip);
+    say(text(scene, root, "PriceLabel", {-kInset, top - 0.23f, 0}, 0.034f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
         {"Amount", "Сумма"});
-    menu.mortgagePrice = &text(scene, root, "MortgagePrice", {kInset, top - 0.15f, 0}, 0.046f, true, palette::kPanelText,
+    menu.mortgagePrice = &text(scene, root, "MortgagePrice", {kInset, top - 0.23f, 0}, 0.046f, true, palette::kPanelText,
                                TextMesh::Anchor::MiddleRight);
     const float bottom = -top;
     const vec2 wide{kCardWidth - 0.06f, kButtonHeight};

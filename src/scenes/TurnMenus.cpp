@@ -83,30 +83,18 @@ void buildTurnButtons(engine::Scene& scene, GameObject& parent, tycoon::GameMenu
 
 // ---- The buy offer ----
 
-constexpr float kBuyHeight = 0.80f;
+constexpr float kBuyHeight = 0.84f;
 constexpr float kBuyTop = kBuyHeight / 2.0f;
 
-// The colour band and the name of the square on offer. The band takes the colour of the square's
-// card on the buyer's panel; a transport's or company's name stands where its picture would be.
+// The price of the square on offer. Its picture carries its colour band, and a transport's or
+// company's name.
 class BuyMenuLook : public engine::Component {
 public:
-    engine::MeshRenderer* band = nullptr;
-    TextMesh* kindName = nullptr;
     TextMesh* price = nullptr;
 
     void onEnable() override {
         const tycoon::LandScript* land = tycoon::LandsController::getCurrentLand();
-        if (!land) return;
-        if (kindName) kindName->text = land->type == tycoon::LandType::Land || land->popupImage ? "" : land->title();
-        if (price) price->text = tycoon::StringFormatter::formatMoney(land->price);
-        if (band)
-            if (tycoon::PawnScript* pawn = tycoon::PawnController::getCurrentPlayer(); pawn && pawn->infoPanel) {
-                const auto& icons = pawn->infoPanel->landIcons;
-                const auto at = static_cast<size_t>(land->id);
-                if (at < icons.size() && icons[at])
-                    if (auto* look = dynamic_cast<engine::MeshRenderer*>(icons[at]->meshRenderer))
-                        band->setSharedMaterial(look->sharedMaterial());
-            }
+        if (land && price) price->text = tycoon::StringFormatter::formatMoney(land->price);
     }
 };
 
@@ -114,20 +102,18 @@ GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     GameObject& root = card(scene, parent, "BuyMenu", kBuyHeight);
     auto& look = root.addComponent<BuyMenuLook>();
     auto& menu = root.addComponent<tycoon::BuyMenuScript>();
-    look.band = shape(scene, root, "LandIcon", {0, kBuyTop - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kPanelEdge)
-                    .getComponent<engine::MeshRenderer>();
-    menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, kBuyTop - 0.1f, 0.006f}).addComponent<engine::MeshRenderer>();
-    menu.title = &paragraph(scene, root, "Title", kBuyTop - 0.1f, 0.05f, true);
-    look.kindName = &paragraph(scene, root, "KindName", kBuyTop - 0.1f, 0.05f, true);
+    const float pictureY = kBuyTop - 0.11f;
+    menu.popupImageMeshRenderer = &picture(scene, root, pictureY);
+    menu.title = &paragraph(scene, root, "Title", pictureY - kPictureBandShift, 0.046f, true, palette::kInk);
 
     // The price on a darker strip.
-    shape(scene, root, "PriceStrip", {0, kBuyTop - 0.175f, 0.006f}, {kCardWidth - 0.04f, 0.064f}, 0.012f, kStrip);
-    say(text(scene, root, "PriceLabel", {-kInset, kBuyTop - 0.175f, 0}, 0.034f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
+    const float priceY = kBuyTop - 0.235f;
+    shape(scene, root, "PriceStrip", {0, priceY, 0.006f}, {kCardWidth - 0.04f, 0.064f}, 0.012f, kStrip);
+    say(text(scene, root, "PriceLabel", {-kInset, priceY, 0}, 0.034f, false, palette::kPanelDim, TextMesh::Anchor::MiddleLeft),
         {"Price", "Цена"});
-    look.price = &text(scene, root, "Price", {kInset, kBuyTop - 0.175f, 0}, 0.046f, true, palette::kPanelText,
-                       TextMesh::Anchor::MiddleRight);
+    look.price = &text(scene, root, "Price", {kInset, priceY, 0}, 0.046f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight);
 
-    const PriceTables tables = priceTables(scene, root, kBuyTop - 0.245f);
+    const PriceTables tables = priceTables(scene, root, kBuyTop - 0.3f);
     menu.landPriceDetails = tables.land;
     menu.transportPriceDetails = tables.transport;
     menu.companyPriceDetails = tables.company;
@@ -158,16 +144,17 @@ public:
 };
 
 GameObject& buildInfoMenu(engine::Scene& scene, GameObject& parent) {
-    constexpr float height = 0.5f, top = height / 2.0f;
+    constexpr float height = 0.66f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "InfoMenu", height);
     shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kChanceInk);
     auto& menu = root.addComponent<tycoon::InfoMenuScript>();
-    menu.popupImage = &child(scene, root, "PopupImage", {0, 0.03f, 0.006f}).addComponent<engine::MeshRenderer>();
     menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true);
     menu.title = &paragraph(scene, root, "Title", top - 0.135f, 0.05f, true);
-    menu.message = &paragraph(scene, root, "Message", 0.01f, 0.036f, true);
-    menu.message2 = &paragraph(scene, root, "Message2", -0.075f, 0.03f, false);
-    root.addComponent<InfoMenuLook>().amount = &paragraph(scene, root, "Amount", 0.0f, 0.06f, true);
+    menu.popupImage = &picture(scene, root, top - 0.26f);
+    const float texts = top - 0.39f;
+    menu.message = &paragraph(scene, root, "Message", texts, 0.036f, true);
+    menu.message2 = &paragraph(scene, root, "Message2", texts - 0.085f, 0.03f, false);
+    root.addComponent<InfoMenuLook>().amount = &paragraph(scene, root, "Amount", texts - 0.01f, 0.06f, true);
     button(scene, root, "ChanceMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"}, palette::kSeats[1]);
     return root;
 }

@@ -156,4 +156,73 @@ TEST_F(AuctionLook, AFinishedAuctionMatchesItsReference) {
     EXPECT_TRUE(testsupport::matchesReference(image, "auction_outcome", 1.5, 0.01));
 }
 
+// The first page of each kind of square: the picture (carrying a transport's or company's
+// name), a country's name over it, the price, the table of the square's kind, the question and
+// the running countdown.
+TEST_F(AuctionLook, TheFirstPageShowsTheSquareAndTheTableOfItsKind) {
+    const struct {
+        int landId;
+        const char* table;
+    } cases[] = {{24, "LandPriceDetails"}, {15, "TransportPriceDetails"}, {29, "CompanyPriceDetails"}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("square " + std::to_string(c.landId));
+        if (first) {
+            openAuction(c.landId);
+            first = false;
+        } else {
+            auction->gameObject().setActive(false);
+            PawnController::getPlayer(0)->setPosition(c.landId);
+            auction->currentLandId = c.landId;
+            auction->gameObject().setActive(true);
+            hb.runFrames(1);
+        }
+        const tycoon::LandScript& land = *LandsController::getLand(c.landId);
+        ASSERT_TRUE(auction->page1->activeSelf());
+        ASSERT_NE(land.popupImage, nullptr);
+        ASSERT_EQ(auction->popupImages.size(), 1u);
+        EXPECT_EQ(auction->popupImages[0]->sharedMaterial(), land.popupImage);
+        EXPECT_NE(auction->popupImages[0]->mesh, nullptr);
+        EXPECT_EQ(auction->landNames.front()->text, land.type == tycoon::LandType::Land ? land.title() : "");
+        EXPECT_EQ(auction->priceText->text, StringFormatter::formatMoney(land.price));
+        for (const char* table : {"LandPriceDetails", "TransportPriceDetails", "CompanyPriceDetails"})
+            EXPECT_EQ(partOf(*auction->page1, table).activeSelf(), std::string(table) == c.table) << table;
+        EXPECT_EQ(textOf(partOf(*auction->page1, c.table), "Value_Mortgage value"),
+                  StringFormatter::formatMoney(land.getMortgageValue()));
+        EXPECT_EQ(textOf(*auction->page1, "Question"), "Take part in the auction?");
+        EXPECT_EQ(textOf(*auction->page1, "Countdown").substr(0, 3), "00:");
+    }
+}
+
+// The first page, and the keypad with its countdown, against their references
+// (auction_first_page.png, auction_keypad.png, auction_first_page_ru.png).
+TEST_F(AuctionLook, TheFirstPageAndTheKeypadMatchTheirReferences) {
+    auto target = testsupport::makeTarget(1280, 720);
+    ASSERT_TRUE(target);
+    target->attach(e);
+    e.onRender = nullptr;  // only the frames read are drawn
+    openAuction(24);
+    hb.runFor(1.0);  // the panels' cash changes fade
+    EXPECT_TRUE(testsupport::matchesReference(target->renderFrame(e), "auction_first_page", 1.5, 0.01));
+    e.onRender = nullptr;
+    tycoon::InputManager::simulatedClickButton() = "AuctionMenu_SubmitButton";
+    ASSERT_TRUE(hb.runUntil([&] { return auction->inputPanel->activeInHierarchy(); }, 30.0));
+    hb.runFor(1.0);
+    EXPECT_TRUE(testsupport::matchesReference(target->renderFrame(e), "auction_keypad", 1.5, 0.01));
+    e.onRender = nullptr;
+}
+
+TEST_F(AuctionLook, TheFirstPageInRussianMatchesItsReference) {
+    tycoon::TranslatorUtil::getInstance().setLanguage("RU");
+    auto target = testsupport::makeTarget(1280, 720);
+    ASSERT_TRUE(target);
+    target->attach(e);
+    e.onRender = nullptr;
+    openAuction(15);
+    hb.runFor(1.0);
+    EXPECT_EQ(textOf(*auction->page1, "Question"), "Участвовать в аукционе?");
+    EXPECT_TRUE(testsupport::matchesReference(target->renderFrame(e), "auction_first_page_ru", 1.5, 0.01));
+    e.onRender = nullptr;
+}
+
 }  // namespace

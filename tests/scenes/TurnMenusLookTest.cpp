@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/ReferenceImage.h"
@@ -114,8 +115,11 @@ TEST_F(TurnMenusLook, TheBuyOfferShowsTheSquareItsPriceAndTheTableOfItsKind) {
         for (const char* table : {"LandPriceDetails", "TransportPriceDetails", "CompanyPriceDetails"})
             EXPECT_EQ(find(buy, table)->activeSelf(), std::string(table) == c.table) << table;
         EXPECT_EQ(textOf(buy, "Title"), c.titled ? land.title() : "");
-        // Without a picture the name of a transport or company stands in its place.
-        EXPECT_EQ(textOf(buy, "KindName"), c.titled ? "" : land.title());
+        // The square's picture, which carries a transport's or company's name.
+        const auto* picture = buy.getComponent<tycoon::BuyMenuScript>()->popupImageMeshRenderer;
+        ASSERT_NE(land.popupImage, nullptr);
+        EXPECT_EQ(picture->sharedMaterial(), land.popupImage);
+        EXPECT_NE(picture->mesh, nullptr);
         EXPECT_EQ(textOf(buy, "Price"), StringFormatter::formatMoney(land.price));
         EXPECT_EQ(textOf(*find(buy, c.table), "Value_Rent" + std::string(c.landId == 29 ? " per dice point" : "")),
                   StringFormatter::formatMoney(land.rent));

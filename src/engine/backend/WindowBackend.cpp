@@ -146,6 +146,10 @@ struct WindowBackend::Impl {
                     } else if (ev.key.repeat == 0) {
                         const SDL_Keycode k = ev.key.keysym.sym;
                         if (k == SDLK_RETURN || k == SDLK_KP_ENTER) in.pressKey('\n');
+                        else if (k == SDLK_BACKSPACE) in.pressKey('\b');
+                        else if (k == SDLK_PERIOD || k == SDLK_KP_PERIOD) in.pressKey('.');
+                        else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) in.pressKey(static_cast<char>('1' + (k - SDLK_KP_1)));
+                        else if (k == SDLK_KP_0) in.pressKey('0');
                         else if (k == SDLK_SPACE || (k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9))
                             in.pressKey(static_cast<char>(k));
                     }

@@ -61,7 +61,8 @@ public:
     /// The back key (Escape) went down since the previous frame.
     bool backKeyDown() const { return backKeyDown_; }
     /// The key went down since the previous frame. Keys are named by their character: ' ' for
-    /// Space, '\n' for Enter, 'a'..'z' and '0'..'9' (lower case) for the letters and digits.
+    /// Space, '\n' for Enter, '\b' for Backspace, '.' for the full stop, 'a'..'z' and '0'..'9'
+    /// (lower case) for the letters and digits (the number pad's digits, Enter and point too).
     bool keyDown(char key) const { return keysDown_.find(key) != std::string::npos; }
     /// Wheel movement since the previous frame (y: up is positive, in notches).
     glm::vec2 mouseScrollDelta() const { return scroll_; }

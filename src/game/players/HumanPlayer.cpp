@@ -94,6 +94,13 @@ TradeOffer::Answer HumanPlayer::reviewOffer(TradeOffer offer) {
     return TradeOffer::Answer::WAITING;
 }
 
+void HumanPlayer::doAuctionBid(int currentMaxBid) {
+    GameScreens& screens = GameScreens::current();
+    if (screens.askAuctionBid(id, currentMaxBid)) return;
+    engine::log::warning("no auction keypad: the human passes");
+    screens.auctionBid(id, -1, 0);
+}
+
 void HumanPlayer::declareBankrupt() {
     AbstractPlayer::declareBankrupt();
     GameScreens& screens = GameScreens::current();

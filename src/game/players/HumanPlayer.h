@@ -20,6 +20,8 @@ public:
     /// The trade screen opens with the offer; the human's answer comes from there, so for now
     /// the answer is WAITING.
     TradeOffer::Answer reviewOffer(TradeOffer offer) override;
+    /// The auction's keypad; without it the human passes.
+    void doAuctionBid(int currentMaxBid) override;
     /// Out of the game: the buttons go, play passes on elsewhere, and the losing end screen.
     void declareBankrupt() override;
 };

@@ -62,6 +62,9 @@ public:
     virtual bool openAuction(int /*landId*/) { return false; }
     /// A robot's bid in the auction now running, after it thought for thinkSeconds.
     virtual void auctionBid(int /*seat*/, int /*bid*/, float /*thinkSeconds*/) {}
+    /// The local human's seat is asked to bid above currentMaxBid: the keypad, whose bid or pass
+    /// comes back to the auction; false when it cannot be shown.
+    virtual bool askAuctionBid(int /*seat*/, int /*currentMaxBid*/) { return false; }
 
     /// A trade for the local human to answer (the composer), made by initiator.
     virtual void openTradeComposer(const TradeOffer& /*offer*/, int /*initiator*/) {}

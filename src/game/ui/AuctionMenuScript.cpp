@@ -24,6 +24,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
 #include "game/ui/MoneyInputScript.h"
+#include "game/ui/PriceDetailsScript.h"
 
 namespace tycoon {
 namespace {
@@ -126,13 +127,15 @@ void AuctionMenuScript::onEnable() {
     setShown(finishButton, false);
     setShown(closeButton, false);
 
-    if (priceDetails && land) priceDetails->callMethod("setup", land);
+    if (land) PriceDetailsScript::showTableOf(*land, priceDetails, transportPriceDetails, companyPriceDetails);
 
     if (auctionStarterId == -1) auctionStarterId = PawnController::getCurrentPlayerIndex();
     activePlayerId = auctionStarterId;
 
-    // Nobody at this table decides on the first page: bid at once, as after Submit.
-    if (PawnController::humanId() == -1) {
+    // The first page is the local human's question; a seat not in the auction (no local human
+    // at this table, or one already out) has none to answer: bid at once, as after Submit.
+    const int human = PawnController::humanId();
+    if (!isSeat(human) || maxBids[static_cast<size_t>(human)] == -1) {
         leavePage1();
         sendAuctionStarted();
         waitForBid(PawnController::getCurrentPlayerIndex());
@@ -271,11 +274,10 @@ void AuctionMenuScript::waitForBid(int playerId) {
             return;
         }
         if (maxBids[static_cast<size_t>(playerId)] != -1) {
-            if (playerId == PawnController::humanId()) {
-                askHuman();
-            } else if (AbstractPlayer* player = playerAt(playerId)) {
+            if (AbstractPlayer* player = playerAt(playerId)) {
                 // The timeout is armed first: a seat that answers at once cancels it in the
-                // answer, so it can never outlive the question it belongs to.
+                // answer, and the keypad that opens for the local human replaces it with its
+                // own countdown, so it can never outlive the question it belongs to.
                 invoke("cancelWaiting", bidTimeout);
                 // A remote human's bid arrives as a message; the timeout covers a silent seat.
                 player->doAuctionBid(currentMaxBidValue);
@@ -286,10 +288,15 @@ void AuctionMenuScript::waitForBid(int playerId) {
     }
 }
 
-void AuctionMenuScript::askHuman() {
+bool AuctionMenuScript::askForBid(int seat, int currentMaxBid) {
+    if (!isActiveAndEnabled() || seat != activePlayerId || seat != PawnController::humanId() || outcomeShown) return false;
+    cancelInvoke("cancelWaiting");
     humanAsked = true;
+    if (moneyInput) moneyInput->setup(currentMaxBid + 100);
+    // Shown after the preset, so its countdown starts with the keypad.
+    if (inputPanel && inputPanel->activeSelf()) inputPanel->setActive(false);
     setShown(inputPanel, true);
-    if (moneyInput) moneyInput->setup(currentMaxBidValue + 100);
+    return true;
 }
 
 void AuctionMenuScript::startBid(int playerId, int bidValue, float waitTime) {
@@ -381,11 +388,12 @@ void AuctionMenuScript::applyWinner() {
             if (PawnController::instance()) winnerName->color = PawnController::instance()->colors[static_cast<size_t>(currentMaxBidderId)];
         }
     }
-    const bool master = !online() || !isMasterClient() || isMasterClient();
+    // Without a room, or before the connection says otherwise, this device finishes the auction.
+    const bool master = !online() || !isMasterClient() || isMasterClient()();
     setShown(finishButton, master);
     setShown(closeButton, !master);
     if (TimeController::instance()) TimeController::instance()->nextTurnStarted();
-    if (PawnController::humanId() == -1) invoke("finishAuction", autoFinishDelay);
+    if (!isSeat(PawnController::humanId())) invoke("finishAuction", autoFinishDelay);
 }
 
 void AuctionMenuScript::finishAuction() {

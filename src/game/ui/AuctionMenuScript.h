@@ -5,11 +5,14 @@
 // through their own bid operation after a short think, remote seats through "auctionNewBid",
 // the local human on the keypad; a non-human seat that does not answer within 12 s is out.
 //
-// Seats: PawnController::humanId is the local human's seat, or -1 when no seat is the local
-// human (a table of robots only, such as a simulated game). Then nobody is asked on the first
-// page: bidding starts as soon as the popup opens, exactly as after "AuctionMenu_SubmitButton",
-// and the outcome finishes by itself after autoFinishDelay, as if "AuctionMenu_FinishButton" had
-// been pressed. With a local human the popup waits for the human's buttons as usual.
+// Every seat is asked through its own model (doAuctionBid): a robot answers after a short think,
+// the local human's seat opens the keypad (askForBid), a remote seat answers by message. The
+// first page asks the local human whether to take part only when that seat is in the auction;
+// otherwise (a table of robots, a human already out) bidding starts as soon as the popup opens,
+// exactly as after "AuctionMenu_SubmitButton". At a table without a local human's seat the
+// outcome finishes by itself after autoFinishDelay, as if "AuctionMenu_FinishButton" had been
+// pressed. The two countdowns (page 1 and the keypad) are TimerScripts of the popup that call
+// page1TimerFinished and page2TimerFinished by name.
 #include <array>
 #include <functional>
 #include <vector>
@@ -27,6 +30,7 @@ namespace tycoon {
 
 class AbstractPlayer;
 class MoneyInputScript;
+class PriceDetailsScript;
 
 class AuctionMenuScript : public engine::Component {
 public:
@@ -60,8 +64,11 @@ public:
     engine::TextMesh* winnerName = nullptr;
     engine::GameObject* finishButton = nullptr;  ///< master device or solo: ends the auction
     engine::GameObject* closeButton = nullptr;   ///< other devices: only closes the popup
-    /// The square's price table; asked by name to "setup" with the square (a LandScript*).
-    engine::Component* priceDetails = nullptr;
+    /// The square's price table: priceDetails for a colour square, the other two for a transport
+    /// and a company; the one of the square's kind shows, filled from the square.
+    PriceDetailsScript* priceDetails = nullptr;
+    PriceDetailsScript* transportPriceDetails = nullptr;
+    PriceDetailsScript* companyPriceDetails = nullptr;
 
     /// The square on auction; -1 means the current player's square. Set before the popup opens.
     int currentLandId = -1;
@@ -105,6 +112,10 @@ public:
     int getWinnerId() const;
     /// The next seat after currentBidderId that is not bankrupt, wrapping round the table.
     int getNextBidderId(int currentBidderId) const;
+    /// The local human's seat is asked to bid above currentMaxBid (its doAuctionBid): the keypad,
+    /// preset to currentMaxBid + 100, with its own countdown in place of the 12-s timeout. False
+    /// when that seat is not the one being asked.
+    bool askForBid(int seat, int currentMaxBid);
     /// Shows the outcome and the button that closes it.
     void applyWinner();
     /// "AuctionMenu_FinishButton": tells the other devices, sells the square to the best bidder,
@@ -128,7 +139,6 @@ private:
     static AbstractPlayer* playerAt(int id);
     void sendAuctionStarted() const;
     void leavePage1();
-    void askHuman();
     void closePopup(float turnDelay);
     void onBidButton();
 

@@ -8,8 +8,9 @@
 namespace tycoon {
 
 void ButtonKeyScript::update() {
-    // A popup that blocks the board covers the heads-up buttons too: its own buttons answer.
-    if (GameMenuController* menu = GameMenuController::instance(); menu && menu->isPopupActive()) return;
+    // A popup that blocks the board covers the heads-up buttons and the other popups' buttons.
+    if (GameMenuController* menu = GameMenuController::instance(); menu && menu->isPopupActive(menu->popupOf(gameObject())))
+        return;
     const engine::Input& input = engine::Input::of(engine());
     for (char key : keys)
         if (input.keyDown(key)) {

@@ -1,7 +1,8 @@
 #pragma once
-// A key that presses the button it sits on, while the button shows and no popup that blocks the
-// board is open: the key becomes the button's click at the next input update, exactly as a
-// touch would (the screens cannot tell the two apart).
+// A key that presses the button it sits on, while the button shows and no popup covers it: the
+// key becomes the button's click at the next input update, exactly as a touch would (the
+// screens cannot tell the two apart). A heads-up button is covered by any popup that blocks
+// the board; a button on a popup only by another such popup.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,7 +11,8 @@ namespace tycoon {
 
 class ButtonKeyScript : public engine::Component {
 public:
-    /// Keys as the engine's input names them (' ' Space, '\n' Enter, 'a'..'z').
+    /// Keys as the engine's input names them (' ' Space, '\n' Enter, '\b' Backspace, '.', 'a'..'z',
+    /// '0'..'9').
     std::string keys;
 
     void update() override;

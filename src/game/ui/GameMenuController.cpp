@@ -1,8 +1,11 @@
 #include "game/ui/GameMenuController.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "game/players/AbstractPlayer.h"
@@ -152,13 +155,26 @@ void GameMenuController::hidePositionPanels() {
     setShown(positionPanels.mortgagePanel, false);
 }
 
-bool GameMenuController::isPopupActive() const {
-    const Popups& p = popups;
-    for (const engine::GameObject* o : {p.startMenu, p.queueMenu, p.pauseMenu, p.loadSavedGameMenu, p.buyMenu, p.auctionMenu,
-                                        p.tradeMenu, p.tradeInfoMenu, p.landInfoMenu, p.buildMenu, p.mortgageMenu, p.jailMenu,
-                                        p.bankruptMenu, p.winLooseMenu, p.rulesMenu, p.messagesPage})
-        if (shown(o)) return true;
+namespace {
+// The popups that block taps on the board.
+std::array<const engine::GameObject*, 16> blockingPopups(const GameMenuController::Popups& p) {
+    return {p.startMenu, p.queueMenu,    p.pauseMenu,  p.loadSavedGameMenu, p.buyMenu,      p.auctionMenu,
+            p.tradeMenu, p.tradeInfoMenu, p.landInfoMenu, p.buildMenu,       p.mortgageMenu, p.jailMenu,
+            p.bankruptMenu, p.winLooseMenu, p.rulesMenu, p.messagesPage};
+}
+}  // namespace
+
+bool GameMenuController::isPopupActive(const engine::GameObject* besides) const {
+    for (const engine::GameObject* o : blockingPopups(popups))
+        if (o != besides && shown(o)) return true;
     return false;
+}
+
+const engine::GameObject* GameMenuController::popupOf(const engine::GameObject& o) const {
+    const auto all = blockingPopups(popups);
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+        if (std::find(all.begin(), all.end(), &t->gameObject()) != all.end()) return &t->gameObject();
+    return nullptr;
 }
 
 void GameMenuController::clickOnLandEvent(int landId) {
@@ -239,6 +255,11 @@ bool GameMenuController::openAuction(int landId) {
 
 void GameMenuController::auctionBid(int seat, int bid, float thinkSeconds) {
     if (AuctionMenuScript* auction = AuctionMenuScript::find()) auction->startBid(seat, bid, thinkSeconds);
+}
+
+bool GameMenuController::askAuctionBid(int seat, int currentMaxBid) {
+    AuctionMenuScript* auction = AuctionMenuScript::find();
+    return auction && auction->askForBid(seat, currentMaxBid);
 }
 
 void GameMenuController::openTradeComposer(const TradeOffer& offer, int initiator) {

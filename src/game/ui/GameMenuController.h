@@ -83,8 +83,10 @@ public:
     void hidePlayerActionButtonsOnly();
     void showPositionPanel(engine::GameObject* panel);
     void hidePositionPanels();
-    /// A popup that blocks taps on the board is open.
-    bool isPopupActive() const;
+    /// A popup that blocks taps on the board is open (besides: one that does not count).
+    bool isPopupActive(const engine::GameObject* besides = nullptr) const;
+    /// The popup o lies on (o itself or one of its ancestors), or null.
+    const engine::GameObject* popupOf(const engine::GameObject& o) const;
     /// A board square was tapped: opens the square's popup for the board mode the human is in.
     void clickOnLandEvent(int landId);
 
@@ -100,6 +102,7 @@ public:
     bool openJailChoice() override;
     bool openAuction(int landId) override;
     void auctionBid(int seat, int bid, float thinkSeconds) override;
+    bool askAuctionBid(int seat, int currentMaxBid) override;
     void openTradeComposer(const TradeOffer& offer, int initiator) override;
     bool announceTrade(const TradeOffer& offer) override;
     void openEndScreen(bool win) override;
