@@ -85,8 +85,8 @@ Drawing drawing(const tycoon::SquareData& s, vec2 at, float size) {
                 for (int i = 0; i < 5; ++i) d.shape.rect(at + vec2(-0.36f + 0.18f * static_cast<float>(i), 0) * k, vec2(0.08f, 0.62f) * k);
                 d.detail.rect(at + vec2(0, 0.17f) * k, vec2(0.98f, 0.07f) * k);
                 d.detail.rect(at + vec2(0, -0.17f) * k, vec2(0.98f, 0.07f) * k);
-            } else {
-                // A bus from the side.
+            } else if (*glyph(s) == '\0') {
+                // A bus from the side (the seaport and the airport have their glyphs instead).
                 d.shape.rect(at + vec2(0, 0.03f) * k, vec2(0.98f, 0.46f) * k);
                 for (int i = 0; i < 4; ++i)
                     d.detail.rect(at + vec2(-0.33f + 0.2f * static_cast<float>(i), 0.1f) * k, vec2(0.15f, 0.16f) * k);
