@@ -10,6 +10,9 @@ namespace tycoon {
 void ButtonKeyScript::update() {
     // A popup that blocks the board covers the heads-up buttons too: its own buttons answer.
     if (GameMenuController* menu = GameMenuController::instance(); menu && menu->isPopupActive()) return;
+    // Buttons showing together may share a key (each opponent's trade button has T): the first
+    // made presses, the others leave it.
+    if (!InputManager::simulatedClickButton().empty()) return;
     const engine::Input& input = engine::Input::of(engine());
     for (char key : keys)
         if (input.keyDown(key)) {
