@@ -120,6 +120,7 @@ public:
     // After the composer's own onEnable (added after it), which shows the slots of the day.
     void onEnable() override {
         for (size_t side = 0; side < 2; ++side) layoutSide(side);
+        if (menu && menu->title) fit(*menu->title, 0.042f, kWidth - 0.08f);  // one line, however long the name
         if (giveHeader) {
             giveHeader->text = TranslatorUtil::translate("YOU GIVE");
             fit(*giveHeader, 0.03f, kSideWidth);
@@ -395,8 +396,6 @@ GameObject& buildTradeMenu(engine::Scene& scene, GameObject& parent) {
     auto& look = root.addComponent<TradeMenuLook>();
     look.menu = &menu;
     menu.title = &text(scene, root, "Title", {0, kTop - 0.05f, 0}, 0.042f);
-    menu.title->maxWidth = kWidth - 0.08f;
-    menu.title->alignment = engine::TextAlignment::Center;
     shape(scene, root, "Divider", {0, kListTop - 6.5f * kSlotStep, 0.008f}, {0.003f, 14.0f * kSlotStep}, 0.001f, palette::kPanelEdge);
     menu.leftPanel = &buildSide(scene, root, true, menu, look);
     menu.rightPanel = &buildSide(scene, root, false, menu, look);

@@ -197,7 +197,8 @@ TEST_F(TradeMenus, TheHumanComposesAnOfferOnAnOpponentsPanelAndTheRobotAnswersIt
     EXPECT_EQ(land(5).ownerId, 0);
 }
 
-TEST_F(TradeMenus, TheKeyAndThePanelButtonsOpenTradesOnlyWithOpponentsStillInTheGameAndOverNoOtherPopup) {
+TEST_F(TradeMenus, TheKeyThePanelButtonsAndASquaresCardOpenTradesWithOpponentsStillInTheGameOverNoOtherPopup) {
+    give(2, {24});
     player(1).declareBankrupt();
     // The bankruptcy notice is another screen's: closed as its OK would.
     tycoon::InputManager::simulatedClickButton() = "BankruptMenu_OKButton";
@@ -219,6 +220,14 @@ TEST_F(TradeMenus, TheKeyAndThePanelButtonsOpenTradesOnlyWithOpponentsStillInThe
     EXPECT_FALSE(shown(&composer()));
     pressKey('t');
     EXPECT_FALSE(shown(&composer()));
+
+    // The card's own trade button asks its owner for the square.
+    touch("LandInfoMenu_TradeButton");
+    ASSERT_TRUE(shown(&composer()));
+    EXPECT_FALSE(shown(menu->popups.landInfoMenu));
+    EXPECT_EQ(TradeMenuScript::opponentId(), 2);
+    EXPECT_TRUE(marked("TradeMenu_R_24", ""));
+    EXPECT_EQ(script().getValue->text, "Total Value: 2.40M");
 }
 
 TEST_F(TradeMenus, ARobotsProposalIsAcceptedOrDeclinedOnTheComposer) {
