@@ -263,6 +263,12 @@ TEST_F(TradeMenus, AProposalWhoseSquareChangedHandsMeanwhileIsRefusedWholeAndSai
     give(0, {12});
     robot(1).businessConsultant().tryBuyCompany();
     ASSERT_TRUE(shown(&composer()));
+    // The company's card had only begun to pop in on the human's panel when the proposal paused
+    // the game; it settles all the same.
+    const engine::Transform& card = *e.find("InfoPanel0")->transform().find("Card12");
+    EXPECT_GT(card.localScale().x, 2.0f);
+    hb.runFrames(60);
+    EXPECT_FLOAT_EQ(card.localScale().x, 1.0f);
     // The company goes elsewhere while the proposal waits for its answer.
     player(0).sellLand(land(12), 0);
     give(3, {12});
