@@ -409,7 +409,7 @@ GameObject& buildTradeMenu(engine::Scene& scene, GameObject& parent) {
     menu.cancelButton =
         &button(scene, root, "TradeMenu_CancelButton", {0.165f, buttonsY, 0}, {0.3f, kButtonHeight}, {"CANCEL", "ОТМЕНА"});
     menu.declineButton =
-        &button(scene, root, "TradeMenu_DeclineButton", {0.165f, buttonsY, 0}, {0.3f, kButtonHeight}, {"DECLINE", "ОТКАЗАТЬ"});
+        &button(scene, root, "TradeMenu_DeclineButton", {0.165f, buttonsY, 0}, {0.3f, kButtonHeight}, {"DECLINE", "ОТКЛОНИТЬ"});
 
     menu.moneyInput = &buildKeypad(scene, root, look);
     menu.negativeResultPopup = &buildRefusal(scene, root, look);

@@ -335,7 +335,7 @@ TEST_F(TradeMenusInRussian, ARobotsProposalMatchesItsReference) {
     hb.runFor(1.5);
     robot(1).businessConsultant().tryBuyCompany();
     ASSERT_TRUE(shown(&composer()));
-    EXPECT_EQ(textUnder(object("TradeMenu_DeclineButton"), "Label"), "ОТКАЗАТЬ");
+    EXPECT_EQ(textUnder(object("TradeMenu_DeclineButton"), "Label"), "ОТКЛОНИТЬ");
     EXPECT_EQ(textUnder(object("TradeMenu_SubmitButton"), "Label"), "ПРИНЯТЬ");
     const engine::Image image = picture();
     ASSERT_GT(image.width, 0);
