@@ -183,7 +183,8 @@ private:
             if (s.object->transform().localPosition() != at) s.object->transform().setLocalPosition(at);
             const LandScript& land = *LandsController::getLand(s.landId);
             const bool built = land.type == LandType::Land && LandsController::getHouseCountsByGroup(land.group) > 0;
-            // A square of a built group stays where it is; a mortgaged one carries its mark there.
+            // No price where it would mislead: a square of a built group cannot be traded, and a
+            // mortgaged one carries its mark in that place.
             s.price->text = built || land.isMortgaged ? "" : tycoon::StringFormatter::formatMoney(land.price);
             s.title->text = land.title();
             const float priceWidth = s.price->text.empty() ? 0.0f : s.price->layoutLocal().width + 0.3f;
