@@ -66,6 +66,9 @@ void ChangeCameraScript::update() {
 void ChangeCameraScript::castBoardTouches() {
     const auto& touches = engine::Input::of(engine()).touches();
     if (touches.empty()) return;
+    // A touch on the interface is not a tap on the board behind it: the popup whose button it
+    // pressed may have closed in this very frame, and the square under the button would open.
+    if (!InputManager::clickedHoldedObject().empty()) return;
     engine::Camera* camera = getCurrentCamera();
     if (!camera) return;
     for (const engine::Touch& touch : touches) {

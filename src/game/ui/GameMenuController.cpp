@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -92,6 +95,7 @@ void GameMenuController::update() {
         setShown(popups.playerBankruptPromtMenu, true);
         return;
     }
+    if (clicked.starts_with("TradeButton")) return openTradeWith(clicked.substr(std::string_view("TradeButton").size()));
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (clicked == "RollButton") {
@@ -106,6 +110,23 @@ void GameMenuController::update() {
         hidePlayerActionButtons();
         pc->endTurnPressed();
     }
+}
+
+void GameMenuController::openTradeWith(const std::string& seatText) {
+    int seat = -1;
+    const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
+    const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
+    const AbstractPlayer* opponent = pawn ? pawn->getModel() : nullptr;
+    // A panel's button shows beside other popups (a square's card, a notice), and a trade
+    // opened over them would leave them waiting behind it; nor is there a trade with oneself or
+    // with a seat that is out.
+    if (!opponent || seat == PawnController::humanId() || opponent->getIsBankrupt() || isPopupActive() || !popups.tradeMenu) {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
+        return;
+    }
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    TradeMenuScript::setupClean(seat);
+    popups.tradeMenu->setActive(true);
 }
 
 void GameMenuController::showMiniInfo(const std::string& text) {

@@ -71,9 +71,14 @@ public:
     /// scene has neither.
     bool openSoloSetup();
     /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton" and the
-    /// board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons).
+    /// board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons) and the
+    /// panels' trade buttons.
     void update() override;
 
+    /// A panel's trade button ("TradeButton" and the seat): the composer with an empty offer
+    /// from the human to that seat; refused with the fail sound while another popup is open or
+    /// for a seat that is not an opponent still in the game.
+    void openTradeWith(const std::string& seatText);
     /// The message in the middle of the screen (nothing without a controller or message).
     static void showMiniInfo(const std::string& text);
     void showPlayerActionButtons();
