@@ -76,6 +76,8 @@ void HumanPlayer::finishTurn(int doublesCount) {
         return;
     }
     const bool inDebt = getCash() < 0;
+    // One check at a time, however often the turn ends in debt.
+    pc->cancelInvoke("removeBankruptButton");
     if (inDebt) pc->invokeRepeating("removeBankruptButton", 0.5f, 0.5f);
     else GameStateSaver::instance().setPlayerTurnIsDone(true);
     GameScreens::current().showHumanTurnEnd(inDebt);
@@ -96,6 +98,8 @@ TradeOffer::Answer HumanPlayer::reviewOffer(TradeOffer offer) {
 
 void HumanPlayer::declareBankrupt() {
     AbstractPlayer::declareBankrupt();
+    // Nothing is left to check for a seat out of the game.
+    if (PawnController* pc = PawnController::instance()) pc->cancelInvoke("removeBankruptButton");
     GameScreens& screens = GameScreens::current();
     screens.showDebt(false, true);
     screens.hidePlayerActionButtons();

@@ -14,6 +14,10 @@ struct RobotTable {
     /// The game is saved, as a solo game is, and can be continued: any earlier save is removed
     /// and the settings a continued game reads back are stored first.
     bool saved = false;
+    /// The seat of a local human among the robots (-1: none). Its seat is played through the
+    /// screens, by a person or by a driver such as the simulator's; the game is then a solo game
+    /// with a human seated, ending when the human wins or goes bankrupt.
+    int humanSeat = -1;
 };
 
 // Such a table is seated by GameStarter::robotTable. A solo game (not online): physical dice.
