@@ -328,7 +328,13 @@ HumanDriver::Action HumanDriver::onTradeOffer(GameObject& popup) {
         if (yes && lastPressed == "TradeMenu_SubmitButton" && pressedInARow >= 3) {
             // Accepting is refused while a side cannot pay what the offer says (the proposer
             // may have spent it since): the offer is declined instead.
-            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times: declined instead");
+            std::string sides;
+            for (int seat : {offer->getAId(), offer->getBId()})
+                if (const tycoon::PawnScript* p = PawnController::getPlayer(seat); p && p->getModel())
+                    sides += " seat " + std::to_string(seat) + " pays " + std::to_string(offer->getCash(seat)) + " of its " +
+                             std::to_string(p->getModel()->getCash()) + ";";
+            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times (" + sides + " proposed by seat " +
+                  std::to_string(tycoon::TradeMenuScript::initiatorId()) + "): declined instead");
             yes = false;
         }
         return {shownChild(popup, yes ? "TradeMenu_SubmitButton" : "TradeMenu_DeclineButton")};
