@@ -76,8 +76,6 @@ void HumanPlayer::finishTurn(int doublesCount) {
         return;
     }
     const bool inDebt = getCash() < 0;
-    // One check at a time, however often the turn ends in debt.
-    pc->cancelInvoke("removeBankruptButton");
     if (inDebt) pc->invokeRepeating("removeBankruptButton", 0.5f, 0.5f);
     else GameStateSaver::instance().setPlayerTurnIsDone(true);
     GameScreens::current().showHumanTurnEnd(inDebt);

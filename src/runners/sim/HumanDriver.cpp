@@ -175,7 +175,8 @@ void HumanDriver::perform(const Action& action) {
 }
 
 void HumanDriver::fault(const std::string& what) {
-    // A fault that repeats every frame would say nothing new.
+    // What went wrong, then after " | " the particulars of this time. A fault that repeats every
+    // frame would say nothing new.
     if (faults.size() < 200) faults.push_back("t=" + std::to_string(static_cast<int>(engine().time().unscaledTime)) + "s " + what);
 }
 
@@ -267,6 +268,7 @@ HumanDriver::Action HumanDriver::decideSensibly() {
     }
     if (!humansTurn()) {
         turnEndPart = 0;
+        goingBankrupt = false;
         goals.clear();
         return {};
     }
@@ -333,8 +335,8 @@ HumanDriver::Action HumanDriver::onTradeOffer(GameObject& popup) {
                 if (const tycoon::PawnScript* p = PawnController::getPlayer(seat); p && p->getModel())
                     sides += " seat " + std::to_string(seat) + " pays " + std::to_string(offer->getCash(seat)) + " of its " +
                              std::to_string(p->getModel()->getCash()) + ";";
-            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times (" + sides + " proposed by seat " +
-                  std::to_string(tycoon::TradeMenuScript::initiatorId()) + "): declined instead");
+            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times: declined instead | proposed by seat " +
+                  std::to_string(tycoon::TradeMenuScript::initiatorId()) + ";" + sides);
             yes = false;
         }
         return {shownChild(popup, yes ? "TradeMenu_SubmitButton" : "TradeMenu_DeclineButton")};

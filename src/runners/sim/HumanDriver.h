@@ -53,7 +53,8 @@ public:
     /// Presses made (touches and programmed presses alike).
     int getPresses() const { return presses; }
     /// What went wrong on the screens, one line each: a button a touch cannot reach, a step the
-    /// screens would not carry out.
+    /// screens would not carry out. Each reads "t=<seconds>s <what>", and " | <particulars>"
+    /// where a fault has some.
     const std::vector<std::string>& getFaults() const { return faults; }
     /// What the screens show now, for a report: the seat on turn, the shown popups and buttons.
     std::string describeScreens();

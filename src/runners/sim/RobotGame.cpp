@@ -140,7 +140,7 @@ private:
             engine.frame(step);
             if (engine.time().unscaledTime - lastChange_ > settings_.stallSeconds) {
                 stop(false, "stuck");
-                if (driver_) result_.humanFaults.push_back("stuck (game " + std::to_string(result_.game) + "): " + driver_->describeScreens());
+                if (driver_) result_.humanFaults.push_back("stuck with no change of the game | " + driver_->describeScreens());
             }
         }
         if (driver_) {

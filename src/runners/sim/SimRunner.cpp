@@ -35,10 +35,11 @@ void appendCounts(std::string& out, const std::map<std::string, int>& counts) {
     out += '}';
 }
 
-// A fault without its time, so the same fault in many games counts as one kind.
+// A fault without its time and particulars, so the same fault in many games counts as one kind.
 std::string faultKind(const std::string& fault) {
     const size_t space = fault.find(' ');
-    return fault.starts_with("t=") && space != std::string::npos ? fault.substr(space + 1) : fault;
+    std::string kind = fault.starts_with("t=") && space != std::string::npos ? fault.substr(space + 1) : fault;
+    return kind.substr(0, kind.find(" | "));
 }
 
 std::string countsText(const std::map<std::string, int>& counts) {
@@ -195,9 +196,13 @@ std::string summaryText(const Summary& s, const RunSettings& settings) {
                " wins of " + std::to_string(s.finished) + " finished games (" +
                fixed(s.finished > 0 ? 100.0 * s.humanWins / s.finished : 0.0, 1) + " %), " + std::to_string(s.humanPresses) +
                " presses, " + std::to_string(s.humanFaults) + " screen faults\n";
-        int shownKinds = 0;
-        for (const auto& [kind, games] : s.humanFaultKinds)
-            if (shownKinds++ < 8) out += "  screen fault in " + std::to_string(games) + " games: " + kind + "\n";
+        // The kinds that came up in the most games first.
+        std::vector<std::pair<int, std::string>> kinds;
+        for (const auto& [kind, games] : s.humanFaultKinds) kinds.emplace_back(-games, kind);
+        std::sort(kinds.begin(), kinds.end());
+        for (size_t i = 0; i < kinds.size() && i < 10; ++i)
+            out += "  screen fault in " + std::to_string(-kinds[i].first) + " games: " + kinds[i].second + "\n";
+        if (kinds.size() > 10) out += "  and " + std::to_string(kinds.size() - 10) + " more kinds\n";
     }
     out += "speed: " + fixed(s.gamesPerSecond, 2) + " games/s, " + fixed(s.speedup, 0) + " game seconds per CPU second (" +
            fixed(s.gameSeconds, 0) + " game s in " + fixed(s.cpuSeconds, 2) + " CPU s; " + fixed(s.wallSeconds, 2) + " s on " +

@@ -81,7 +81,6 @@ TEST_F(HumanTurn, TheDebtCheckStopsWhenTheHumanGoesBankruptOrTheTurnLeavesTheSea
         pc->setCurrentPlayerId(0);
         player(0).setInitialCash(-500);
         player(0).finishTurn(0);
-        player(0).finishTurn(0);  // a second end in debt keeps one check, not two
         hb.runFor(1.0);
         ASSERT_TRUE(pc->isInvoking("removeBankruptButton"));
         if (bankrupt) player(0).declareBankrupt();

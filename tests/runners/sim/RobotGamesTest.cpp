@@ -273,7 +273,7 @@ TEST_P(HumanGamesToTheEnd, KeepTheRulesAndEnd) {
             // reported, not failed here; a step the sensible policy could not carry out is.
             const bool untouchable = f.find("a touch cannot press it") != std::string::npos;
             const bool unpayable = f.find("did nothing three times") != std::string::npos;
-            if (f.starts_with("stuck") || (sensible && !untouchable && !unpayable)) ADD_FAILURE() << "game " << r.game << ": " << f;
+            if (f.find("stuck") != std::string::npos || (sensible && !untouchable && !unpayable)) ADD_FAILURE() << "game " << r.game << ": " << f;
         }
     }
     if (sensible) {
