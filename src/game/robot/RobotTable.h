@@ -1,7 +1,9 @@
 #pragma once
 // A table of robots only: no local human (PawnController::humanId is -1), every seat a
 // RobotPlayer, the game over when one seat is left. Simulations and tests play whole games this
-// way; nothing in such a game waits for a human's button (see docs/robot-games.md).
+// way; nothing in such a game waits for a human's button (see docs/robot-games.md). With
+// humanSeat set, that one seat is the local human instead and the game is a solo game with a
+// human seated.
 #include <array>
 
 namespace tycoon {
