@@ -12,6 +12,7 @@
 #include "game/ui/GameMenuController.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
+#include "scenes/CardKit.h"
 #include "scenes/Kit.h"
 #include "scenes/PropertyMenus.h"
 #include "scenes/SetupMenus.h"
@@ -35,12 +36,18 @@ tycoon::GameMenuController& findOrMakeController(engine::Scene& scene) {
     return scene.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
 }
 
-engine::GameObject& buildBankruptMenu(const kit::Builder& objects, engine::GameObject& parent) {
-    engine::GameObject& root = popup(objects, parent, "BankruptMenu");
+// Another seat's bankruptcy, which pauses a solo game until OK: a card like the turn's popups, so
+// its button can be touched.
+engine::GameObject& buildBankruptMenu(engine::Scene& scene, engine::GameObject& parent) {
+    using namespace cards;
+    constexpr float height = 0.3f, top = height / 2.0f;
+    engine::GameObject& root = card(scene, parent, "BankruptMenu", height);
     auto& menu = root.addComponent<tycoon::BankruptMenuScript>();
-    menu.playerName = &objects.text(root, "PlayerName");
-    menu.pawn = &objects.picture(root, "Pawn");
-    objects.child(root, "BankruptMenu_OKButton");
+    shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kBankrupt);
+    // The seat is told by its name in its colour (the pawn's lit material needs the board's light).
+    menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.095f, 0.046f, true);
+    say(paragraph(scene, root, "Message", top - 0.15f, 0.032f, false, palette::kPanelDim), {"is bankrupt", "обанкротился"});
+    button(scene, root, "BankruptMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"}, palette::kSeats[1]);
     return root;
 }
 
@@ -70,7 +77,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     engine::GameObject& root = objects.child(menu.gameObject(), "Popups");
     tycoon::GameMenuController::Popups& p = menu.popups;
     p.auctionMenu = &buildAuctionMenu(scene, &root.transform()).gameObject();
-    p.bankruptMenu = &buildBankruptMenu(objects, root);
+    p.bankruptMenu = &buildBankruptMenu(scene, root);
     p.winLooseMenu = &buildWinLooseMenu(objects, root);
     p.tradeMenu = &buildTradeMenu(scene, root);
     p.tradeInfoMenu = &buildTradeInfoMenu(scene, root);

@@ -103,6 +103,8 @@ void HumanPlayer::doAuctionBid(int currentMaxBid) {
 
 void HumanPlayer::declareBankrupt() {
     AbstractPlayer::declareBankrupt();
+    // Nothing is left to check for a seat out of the game.
+    if (PawnController* pc = PawnController::instance()) pc->cancelInvoke("removeBankruptButton");
     GameScreens& screens = GameScreens::current();
     screens.showDebt(false, true);
     screens.hidePlayerActionButtons();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -75,9 +76,15 @@ void ChangeCameraScript::castBoardTouches() {
         const engine::Ray ray = camera->screenPointToRay(touch.position);
         const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
                                                     InputManager::kTouchLayers);
-        if (!hit || !hit->object || hit->object->tag != "LandBoardItem") continue;
+        // A piece standing on a square (its owner's mark, a house, the mortgage block) is part
+        // of the square: a tap on it is a tap on the square.
+        const engine::GameObject* square = hit ? hit->object : nullptr;
+        while (square && square->tag != "LandBoardItem") {
+            const engine::Transform* up = square->transform().parent();
+            square = up ? &up->gameObject() : nullptr;
+        }
         int id = 0;
-        if (!parseSquareId(hit->object->name, id)) continue;
+        if (!square || !parseSquareId(square->name, id)) continue;
         if (touch.phase == engine::TouchPhase::Began && GameMenuController::instance())
             GameMenuController::instance()->clickOnLandEvent(id);
     }
