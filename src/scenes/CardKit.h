@@ -6,11 +6,13 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/render/TextMesh.h"
 #include "scenes/Palette.h"
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 class Scene;
 }  // namespace engine
 
@@ -54,6 +56,19 @@ engine::GameObject& button(engine::Scene& scene, engine::GameObject& parent, std
 /// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
 /// the panels' edge.
 engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::string name, float height, float width = kCardWidth);
+
+/// A seat's pawn on a popup: the screen gives the slot the seat's pawn material, and the disc
+/// shows it in that material's colour (the pawns' own materials are lit, and the interface camera
+/// has no light).
+class PawnDisc : public engine::Component {
+public:
+    engine::MeshRenderer* slot = nullptr;
+    engine::MeshRenderer* disc = nullptr;
+    void update() override;
+};
+/// A pawn slot with its disc under parent at at.
+engine::MeshRenderer& pawnSlot(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at,
+                               float diameter = 0.042f);
 
 /// A row of a price table: the label at the left, the amount (returned) at the right.
 engine::TextMesh& row(engine::Scene& scene, engine::GameObject& table, Words label, float y, float height = 0.028f);

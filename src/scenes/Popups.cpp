@@ -10,13 +10,12 @@
 #include "engine/render/TextMesh.h"
 #include "game/board/LandScript.h"
 #include "game/ui/AuctionMenuScript.h"
-#include "game/ui/BankruptMenuScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/MoneyInputScript.h"
 #include "game/ui/TradeInfoMenu.h"
 #include "game/ui/TradeMenuScript.h"
-#include "game/ui/WinLooseMenuScript.h"
 #include "scenes/AuctionMenu.h"
+#include "scenes/EndMenus.h"
 #include "scenes/Kit.h"
 #include "scenes/PropertyMenus.h"
 #include "scenes/SetupMenus.h"
@@ -37,33 +36,6 @@ tycoon::GameMenuController& findOrMakeController(engine::Scene& scene) {
     for (const auto& object : scene.objects())
         if (auto* menu = object->getComponent<tycoon::GameMenuController>()) return *menu;
     return scene.createObject("GameMenu").addComponent<tycoon::GameMenuController>();
-}
-
-engine::GameObject& buildBankruptMenu(const kit::Builder& objects, engine::GameObject& parent) {
-    engine::GameObject& root = popup(objects, parent, "BankruptMenu");
-    auto& menu = root.addComponent<tycoon::BankruptMenuScript>();
-    menu.playerName = &objects.text(root, "PlayerName");
-    menu.pawn = &objects.picture(root, "Pawn");
-    objects.child(root, "BankruptMenu_OKButton");
-    return root;
-}
-
-engine::GameObject& buildWinLooseMenu(const kit::Builder& objects, engine::GameObject& parent) {
-    engine::GameObject& root = popup(objects, parent, "WinLooseMenu");
-    auto& menu = root.addComponent<tycoon::WinLooseMenuScript>();
-    menu.title = &objects.text(root, "Title");
-    menu.points = &objects.text(root, "Points");
-    for (size_t i = 0; i < 4; ++i) {
-        engine::GameObject& row = objects.child(root, "Row" + std::to_string(i));
-        engine::TextMesh& number = objects.text(row, "Number");
-        number.text = std::to_string(i + 1);
-        menu.numbers[i] = &number;
-        menu.pawns[i] = &objects.picture(row, "Pawn");
-        menu.playerNames[i] = &objects.text(row, "Name");
-        menu.netWorths[i] = &objects.text(row, "NetWorth");
-    }
-    objects.child(root, "WinLooseMenu_MenuButton");
-    return root;
 }
 
 engine::GameObject& buildTradeInfoMenu(const kit::Builder& objects, engine::GameObject& parent) {
@@ -140,11 +112,10 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     engine::GameObject& root = objects.child(menu.gameObject(), "Popups");
     tycoon::GameMenuController::Popups& p = menu.popups;
     p.auctionMenu = &buildAuctionMenu(scene, &root.transform()).gameObject();
-    p.bankruptMenu = &buildBankruptMenu(objects, root);
-    p.winLooseMenu = &buildWinLooseMenu(objects, root);
     p.tradeMenu = &buildTradeMenu(objects, root);
     p.tradeInfoMenu = &buildTradeInfoMenu(objects, root);
     buildTurnMenus(scene, root, menu);
+    buildEndMenus(scene, root, menu);
     buildSetupMenus(scene, root, menu);
     buildPropertyMenus(scene, root, menu);
     return menu;

@@ -11,6 +11,8 @@
 #include "game/presentation/MusicScript.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
+#include "game/progress/UserModel.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/TimerUtil.h"
 #include "game/ui/CheckBoxScript.h"
@@ -75,10 +77,12 @@ void StartMenuScript::update() {
         // The point of no return: the old game goes before the new one writes anything.
         GameStateSaver::instance().removeSavedGame();
         prefs().setInt("initialCash", gm.initialCash);  // read back when this game is continued
+        ScoreSystem::instance().increment(ScoreSystem::IntegerMemoryKeys::PlayedSoloGames, 1);
         GameMenuController* menu = GameMenuController::instance();
         gameObject().setActive(false);
         if (menu) setShown(menu->popups.queueMenu, true);
         if (MusicScript::instance()) MusicScript::instance()->pause();
+        UserModel::instance().takePointsOnStart();
         play(&SoundEffects::buttonClick);
         return;
     }
