@@ -197,12 +197,16 @@ size_t characters(const char* text) {
     return n;
 }
 
-// The lines a body takes in the longer of its two languages, at about half a line's height a
-// character (the font's mean advance, with room to spare).
+// The lines a body takes in the longer of its two languages, at half a line's height a character
+// (the font's mean advance is a little less).
 int bodyLines(const Words& body) {
     const size_t longest = std::max(characters(body.english), characters(body.russian));
-    const float perLine = kColumn / (0.55f * kBodyHeight);
+    const float perLine = kColumn / (0.5f * kBodyHeight);
     return static_cast<int>(std::ceil(static_cast<float>(longest) / perLine));
+}
+
+float topicHeight(const Topic& topic) {
+    return kHeadingHeight * 1.3f + static_cast<float>(bodyLines(topic.body)) * kBodyHeight + 0.03f;
 }
 
 GameObject& buildRulesMenu(engine::Scene& scene, GameObject& parent) {
@@ -210,18 +214,30 @@ GameObject& buildRulesMenu(engine::Scene& scene, GameObject& parent) {
     GameObject& root = card(scene, parent, "RulesMenu", kRulesHeight, kRulesWidth);
     band(scene, root, top, kRulesWidth, palette::kSeats[1]);
     say(paragraph(scene, root, "Title", top - 0.09f, 0.05f, true, palette::kPanelText, kRulesWidth), {"Rules", "Правила"});
-    // Two columns, the topics in reading order: down the left one, then down the right.
-    const float columnX[2] = {-kRulesWidth / 4.0f + 0.005f, kRulesWidth / 4.0f - 0.005f};
-    const float start = top - 0.155f;
-    float y = start;
-    int column = 0;
-    for (const Topic& topic : kRules) {
-        const float height = kHeadingHeight * 1.3f + static_cast<float>(bodyLines(topic.body)) * kBodyHeight * 1.2f + 0.022f;
-        if (column == 0 && y - height < -top + 0.12f) {
-            column = 1;
-            y = start;
+    GameObject& back = button(scene, root, "RulesMenuBackButton", {kRulesWidth / 2.0f - 0.2f, top - 0.09f, 0}, {0.28f, kButtonHeight},
+                              {"BACK", "НАЗАД"}, palette::kSeats[1]);
+    keys(back, "p", true);
+    // Two columns of about the same height, the topics in reading order: down the left one,
+    // then down the right.
+    std::array<float, kRules.size()> heights{};
+    float total = 0;
+    for (size_t i = 0; i < kRules.size(); ++i) total += heights[i] = topicHeight(kRules[i]);
+    size_t split = 0;
+    float left = 0, best = total;
+    for (size_t k = 0; k <= kRules.size(); ++k) {
+        if (std::max(left, total - left) < best) {
+            best = std::max(left, total - left);
+            split = k;
         }
-        const float x = columnX[column] - kColumn / 2.0f;
+        if (k < kRules.size()) left += heights[k];
+    }
+    const float columnX[2] = {-kRulesWidth / 4.0f + 0.005f, kRulesWidth / 4.0f - 0.005f};
+    const float start = top - 0.165f;
+    float y = start;
+    for (size_t i = 0; i < kRules.size(); ++i) {
+        if (i == split) y = start;
+        const Topic& topic = kRules[i];
+        const float x = columnX[i < split ? 0 : 1] - kColumn / 2.0f;
         const std::string name = topic.heading.english;
         say(text(scene, root, "Heading_" + name, {x, y, 0}, kHeadingHeight, true, palette::kPanelText, TextMesh::Anchor::UpperLeft),
             topic.heading);
@@ -229,11 +245,8 @@ GameObject& buildRulesMenu(engine::Scene& scene, GameObject& parent) {
                               TextMesh::Anchor::UpperLeft);
         body.maxWidth = kColumn;
         say(body, topic.body);
-        y -= height;
+        y -= heights[i];
     }
-    GameObject& back = button(scene, root, "RulesMenuBackButton", {0, -top + 0.06f, 0}, {0.3f, kButtonHeight}, {"BACK", "НАЗАД"},
-                              palette::kSeats[1]);
-    keys(back, "p", true);
     return root;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TextMesh.h"
+#include "game/l10n/TranslatorUtil.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/setup/GameManager.h"
@@ -25,7 +26,8 @@ struct GameSceneTable {
     engine::HeadlessBackend hb{e};
     tycoon::GameMenuController* menu = nullptr;
 
-    explicit GameSceneTable(int players, std::uint64_t seed = 21) : e(seed) {
+    explicit GameSceneTable(int players, const char* language = "EN", std::uint64_t seed = 21) : e(seed) {
+        tycoon::TranslatorUtil::getInstance().setLanguage(language);
         scenes::registerAll(e);
         auto& gm = tycoon::GameManager::instance();
         gm.numberOfPlayers = players;
