@@ -132,6 +132,25 @@ TEST(EndScreen, CountsAGameOnceAndATableOfRobotsNever) {
     EXPECT_EQ(robots.e.prefs().hasKey("user_points"), false) << "nothing written";
 }
 
+// The last robot goes bankrupt in its own turn: the game is over, and the turn does not come back
+// to the winner (whose roll button would lie under the end screen, open to a touch).
+TEST(EndScreen, AfterTheLastRobotsBankruptcyNothingMoreIsPlayed) {
+    GameSceneTable t(2);
+    auto& pc = *tycoon::PawnController::instance();
+    pc.startGame();
+    t.hb.runFrames(2);
+    t.menu->hidePlayerActionButtons();
+    t.menu->rollButton->setActive(false);
+    pc.setCurrentPlayerId(1);
+    t.player(1).setInitialCash(-50000);  // whatever it lands on, it cannot pay its way out
+    pc.doNextRoll();
+    ASSERT_TRUE(t.hb.runUntil([&] { return GameSceneTable::shown(t.popups().winLooseMenu); }, 30.0));
+    t.hb.runFor(10.0);
+    EXPECT_EQ(pc.getCurrentPlayerIndex(), 1) << "the turn stays where the game ended";
+    EXPECT_FALSE(GameSceneTable::shown(t.menu->rollButton));
+    EXPECT_FALSE(GameSceneTable::shown(t.menu->endTurnButton));
+}
+
 // NEW GAME goes back to the new-game popup, the menu button to the menu (which hands over to the
 // new-game popup until it has screens of its own), QUIT leaves.
 TEST(EndScreen, ItsButtonsStartAgainGoToTheMenuOrLeave) {
