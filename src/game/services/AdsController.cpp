@@ -9,11 +9,6 @@ namespace {
 engine::AdService& service() { return engine::Ads::current().service(); }
 }  // namespace
 
-void AdsController::initialize() {
-    service().initialize(appKey);
-    loadAll();
-}
-
 void AdsController::loadInterstitial() {
     if (service().isInterstitialReady()) {
         engine::log::debug("Interstitial ad is already loaded.");

@@ -13,8 +13,6 @@ public:
     /// The advertising service's key for this game.
     static constexpr const char* appKey = "7c3e905ea";
 
-    /// Starts the service and asks for the first advertisements.
-    static void initialize();
     static void loadInterstitial();
     static void loadRewarded();
     static void loadAll();

@@ -13,6 +13,7 @@
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
 #include "game/progress/UserModel.h"
+#include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/TimerUtil.h"
 #include "game/ui/CheckBoxScript.h"
@@ -55,8 +56,7 @@ void StartMenuScript::start() {
     }
     setupNumberOfPlayers();
     setupPlayerHardness();
-    // The analytics service reads the engine log until it has a sender of its own.
-    engine::log::debug("analytics: game_solo_start");
+    StatisticsUtil::trackEvent("game_solo_start");
 }
 
 void StartMenuScript::update() {
