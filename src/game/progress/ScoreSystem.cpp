@@ -1,6 +1,7 @@
 #include "game/progress/ScoreSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "engine/core/Engine.h"

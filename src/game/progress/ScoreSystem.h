@@ -3,7 +3,6 @@
 // records (the highest net worth, cash, most squares of each kind held at once). Each lives in
 // the preferences store under its member's name and is never reset by a new game; reaching
 // some of them reports an achievement, and a new highest net worth goes to a leaderboard.
-#include <array>
 #include <string>
 
 namespace tycoon {

@@ -6,9 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/store/PrefsStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"

@@ -45,7 +45,7 @@ TEST_F(PausePage, StopsTheGameClockAndTheRobotsUntilResumed) {
     pc.doNextRoll();
     const double frozen = gameTime();
     const int square = tycoon::PawnController::getPlayer(1)->getCurrentPosition();
-    t.hb.runFor(5.0);
+    t.hb.runFrames(150);  // five seconds of frames (game time would never reach 5 s)
     EXPECT_EQ(gameTime(), frozen) << "game time stands still";
     EXPECT_EQ(tycoon::PawnController::getPlayer(1)->getCurrentPosition(), square) << "the robot's pawn waits";
 
