@@ -40,6 +40,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
 #include "scenes/CardKit.h"
+#include "scenes/EndMenus.h"
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
@@ -381,6 +382,9 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     auto& muteScript = mute.addComponent<tycoon::MuteButtonScript>();
     muteScript.soundOnIcon = icons.on.get();
     muteScript.soundOffIcon = icons.off.get();
+
+    // The pause button, between the left-hand panels.
+    menu->pauseButton = &buildPauseButton(scene, *columns[0], 0.06f, 0.0f);
 }
 
 }  // namespace scenes

@@ -15,6 +15,10 @@ void ButtonKeyScript::update() {
     // made presses, the others leave it.
     if (!InputManager::simulatedClickButton().empty()) return;
     const engine::Input& input = engine::Input::of(engine());
+    if (backKey && input.backKeyDown()) {
+        InputManager::simulatedClickButton() = gameObject().name;
+        return;
+    }
     for (char key : keys)
         if (input.keyDown(key)) {
             InputManager::simulatedClickButton() = gameObject().name;

@@ -17,6 +17,7 @@
 #include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
+#include "game/setup/TimerUtil.h"
 #include "game/trade/TradeOffer.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/AuctionMenuScript.h"
@@ -77,6 +78,7 @@ void GameMenuController::update() {
         GameManager::instance().isOnline ? GameManager::instance().newOnlineGame() : GameManager::instance().newSoloGame();
         return;
     }
+    if (pausePageButton(clicked)) return;
     // The board modes: build and mortgage put the other actions away until their finish button.
     if (clicked == "MortgageButton" || clicked == "BuildButton" || clicked == "MortgageFinishButton" ||
         clicked == "BuildFinishButton") {
@@ -127,6 +129,36 @@ void GameMenuController::openTradeWith(const std::string& seatText) {
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
     TradeMenuScript::setupClean(seat);
     popups.tradeMenu->setActive(true);
+}
+
+// The pause page (the heads-up "PauseButton", P and the back key toggle it) and what it offers:
+// the rules, the menu and leaving the game.
+bool GameMenuController::pausePageButton(const std::string& clicked) {
+    const bool consumes = clicked == "MenuButton" || clicked == "QuitButton" || clicked == "RulesButton" ||
+                          clicked == "RulesMenuBackButton";
+    if (!consumes && clicked != "PauseButton") return false;
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    const std::string button = clicked;
+    if (consumes) InputManager::clickedButton().clear();
+    if (button == "PauseButton") {
+        setShown(popups.pauseMenu, !shown(popups.pauseMenu));
+    } else if (button == "MenuButton") {
+        GameManager::instance().backToMainMenu();
+    } else if (button == "QuitButton") {
+        GameManager::instance().quit();
+    } else if (button == "RulesButton") {
+        // The rules take the pause page's place; the game stays paused behind them.
+        rulesFromPause = shown(popups.pauseMenu);
+        setShown(popups.pauseMenu, false);
+        if (!GameManager::instance().isOnline) TimerUtil::pause();
+        setShown(popups.rulesMenu, true);
+    } else {
+        setShown(popups.rulesMenu, false);
+        if (rulesFromPause) setShown(popups.pauseMenu, true);
+        else TimerUtil::release();
+        rulesFromPause = false;
+    }
+    return true;
 }
 
 void GameMenuController::showMiniInfo(const std::string& text) {
@@ -363,6 +395,7 @@ void GameMenuController::onTurnPassed(int previousSeat, int seat) {
 void GameMenuController::onTableSet() {
     PawnController* pc = PawnController::instance();
     if (!pc) return;
+    setShown(pauseButton, PawnController::humanId() >= 0);
     const int players = GameManager::instance().numberOfPlayers;
     // The first panel always shows the human (seat 0 at a table of robots only); the others
     // follow in turn order.
