@@ -33,6 +33,7 @@ struct SimArgs {
     std::string dataDir;  // empty: preferences in memory only
     bool continueSaved = false;
     bool force = false;
+    std::string human;  // empty: robots in every seat
 };
 
 int fail(const std::string& message) { return failArgument("sim", message); }
@@ -61,6 +62,14 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
     if (a.dice == "physical") g.dice = runners::sim::DiceMode::Physical;
     else if (a.dice == "drawn") g.dice = runners::sim::DiceMode::Drawn;
     else return fail("--dice must be physical or drawn, not \"" + a.dice + "\"");
+
+    if (!a.human.empty()) {
+        const auto policy = runners::sim::humanPolicyNamed(a.human);
+        if (!policy) return fail("--human must be sensible or monkey, not \"" + a.human + "\"");
+        // A driven human's game is played in memory: its save would be a player's game.
+        if (!a.dataDir.empty()) return fail("--human plays in memory only: leave out --data-dir");
+        g.human = *policy;
+    }
 
     // One hardness for every seat, or one per seat.
     std::vector<int> hardness;
@@ -158,6 +167,8 @@ void addSimCommand(Parser& parser) {
     sim.option("--data-dir", args->dataDir, "DIR", "write the game's saved game through to the preferences in DIR (one game; default: memory only)",
                /*fromTop*/ true);
     sim.flag("--continue", args->continueSaved, "continue the robot game saved in --data-dir DIR (one game)");
+    sim.option("--human", args->human, "sensible|monkey",
+               "seat the human in seat 0, played through the screens: as a middle robot would, or at random");
     sim.flag("--force", args->force, "allow --data-dir to be the player's own data folder (its saved game is replaced)");
 }
 

@@ -17,11 +17,14 @@ namespace {
 
 // Until the menu has its screens, the menu hands over at once to the game scene of a solo game,
 // which opens on its own way in: the continue popup when a game is saved, else the new-game
-// popup and the turn-order screen. Once the menu offers its own way into a game, this steps aside.
+// popup and the turn-order screen. It does so each time the menu opens (the end screen's menu
+// button goes there). Once the menu offers its own way into a game, this steps aside.
 class MenuHandOver {
 public:
     void afterFrame(engine::Engine& e) {
-        if (done_ || e.activeScene().name() != scenes::kMenu) return;
+        const bool inMenu = e.activeScene().name() == scenes::kMenu;
+        if (!inMenu) done_ = false;
+        if (done_ || !inMenu) return;
         done_ = true;
         if (e.find("NewGameButton")) return;
         engine::log::info("opening a solo game against the robots");

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/l10n/TextTranslaterScript.h"
@@ -72,6 +74,21 @@ engine::MeshRenderer& picture(engine::Scene& scene, GameObject& parent, float y)
     engine::MeshRenderer& r = kit::Builder(scene, kUiLayer).picture(parent, "PopupImage", {0, y, 0.006f});
     fitPopupImage(r, kPictureWidth);
     return r;
+}
+
+void PawnDisc::update() {
+    if (!slot || !disc || !disc->sharedMaterial()) return;
+    const engine::Material* m = slot->sharedMaterial();
+    disc->sharedMaterial()->color = m ? m->color : palette::kPanelEdge;
+}
+
+engine::MeshRenderer& pawnSlot(engine::Scene& scene, GameObject& parent, std::string name, vec3 at, float diameter) {
+    engine::MeshRenderer& slot = kit::Builder(scene, kUiLayer).picture(parent, std::move(name), at);
+    auto& look = slot.gameObject().addComponent<PawnDisc>();
+    look.slot = &slot;
+    look.disc = shape(scene, slot.gameObject(), "Disc", {0, 0, 0.004f}, {diameter, diameter}, diameter / 2.0f, palette::kPanelEdge)
+                    .getComponent<engine::MeshRenderer>();
+    return slot;
 }
 
 // A row of a price table: the label at the left, the amount at the right.

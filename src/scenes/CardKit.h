@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/render/TextMesh.h"
 #include "scenes/Palette.h"
 #include "scenes/PopupImages.h"
@@ -64,6 +65,19 @@ engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::
 /// The slot of a square's picture across a card, its middle at y (the popup gives it the
 /// square's popupImage).
 engine::MeshRenderer& picture(engine::Scene& scene, engine::GameObject& parent, float y);
+
+/// A seat's pawn on a popup: the screen gives the slot the seat's pawn material, and the disc
+/// shows it in that material's colour (the pawns' own materials are lit, and the interface camera
+/// has no light).
+class PawnDisc : public engine::Component {
+public:
+    engine::MeshRenderer* slot = nullptr;
+    engine::MeshRenderer* disc = nullptr;
+    void update() override;
+};
+/// A pawn slot with its disc under parent at at.
+engine::MeshRenderer& pawnSlot(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at,
+                               float diameter = 0.042f);
 
 /// A row of a price table: the label at the left, the amount (returned) at the right.
 engine::TextMesh& row(engine::Scene& scene, engine::GameObject& table, Words label, float y, float height = 0.028f);

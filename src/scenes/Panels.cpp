@@ -32,11 +32,15 @@
 #include "game/l10n/TranslatorUtil.h"
 #include "game/presentation/MuteButtonScript.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/ButtonKeyScript.h"
 #include "game/ui/CardIconScript.h"
 #include "game/ui/GameMenuController.h"
+#include "game/ui/GameTypeObjectHider.h"
 #include "game/ui/GameUIAnchor.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
+#include "scenes/CardKit.h"
+#include "scenes/EndMenus.h"
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
@@ -74,6 +78,32 @@ std::vector<std::vector<int>> cardColumns(const tycoon::BoardLoad& board) {
 vec4 cardColor(const tycoon::BoardLoad& board, size_t column) {
     if (column < 8) return board.groupColors[column];
     return column == 8 ? palette::kTransportInk : palette::kCompanyInk;
+}
+
+// An opponent's panel: the trade button (T: the first opponent's still in the game) and the
+// quick-message button (online only), side by side in the strip between the net worth and the
+// cards. Both are named for the seat when the panel is activated.
+void addOpponentButtons(const kit::Builder& ui, tycoon::InfoPanelScript& script, engine::Transform& t, float right, float top) {
+    constexpr vec2 kTrade{0.12f, 0.032f}, kMessage{0.044f, 0.032f};
+    const float y = top - 0.2175f;
+    GameObject& trade = ui.child(t, "TradeButton", {right - 0.018f - kTrade.x / 2.0f, y, -0.001f});
+    trade.setActive(false);  // shown with the human's other actions
+    trade.addComponent<engine::BoxCollider>().setSize({kTrade.x, kTrade.y, 0.02f});
+    ui.shape(trade, "Plate", {0, 0, 0.001f}, roundedRect(kTrade, 0.008f), palette::kSeats[1]);
+    cards::say(ui.text(trade, "Label", vec3(0.0f), {0.019f}), {"TRADE", "ОБМЕН"});
+    trade.addComponent<tycoon::ButtonKeyScript>().keys = "t";
+    script.tradeButton = &trade;
+
+    GameObject& message = ui.child(t, "MessageButton", {right - 0.018f - kTrade.x - 0.008f - kMessage.x / 2.0f, y, -0.001f});
+    // Quick messages are for online games. The hider comes first, so in a solo game the button
+    // is gone before its collider would join the physics world (where the dice roll).
+    message.addComponent<tycoon::GameTypeObjectHider>().dontShowInSoloMode = true;
+    message.addComponent<engine::BoxCollider>().setSize({kMessage.x, kMessage.y, 0.02f});
+    ui.shape(message, "Plate", {0, 0, 0.001f}, roundedRect(kMessage, 0.008f), palette::kPanelEdge);
+    // A speech bubble.
+    ui.shape(message, "Bubble", {0, 0.002f, 0}, roundedRect({0.024f, 0.016f}, 0.006f), palette::kPanelText);
+    ui.shape(message, "Tail", {-0.006f, -0.007f, 0}, roundedRect({0.006f, 0.006f}, 0.001f), palette::kPanelText);
+    script.messageButton = &message;
 }
 
 tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& column, int index, float x, float y,
@@ -186,6 +216,7 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     word.shadow = true;
     bankrupt.setActive(false);
     script.bankruptMarker = &bankrupt;
+    if (index > 0) addOpponentButtons(ui, script, t, right, top);  // the first panel is the human's
     return script;
 }
 
@@ -318,6 +349,8 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     centreInfo.textMesh = &centre;
     menu->miniInfo = &centreInfo;
     if (!menu->popups.gameUI) menu->popups.gameUI = &hud;
+    for (tycoon::InfoPanelScript* panel : pawns.infoPanels)
+        if (panel && panel->tradeButton) menu->playerActionButtons.push_back(panel->tradeButton);
 
     // The camera switch, between the right-hand panels.
     GameObject& button = ui.child(*columns[1], "SwitchCameraButton", {-0.06f, 0.0f, 0.0f});
@@ -349,6 +382,9 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     auto& muteScript = mute.addComponent<tycoon::MuteButtonScript>();
     muteScript.soundOnIcon = icons.on.get();
     muteScript.soundOffIcon = icons.off.get();
+
+    // The pause button, between the left-hand panels.
+    menu->pauseButton = &buildPauseButton(scene, *columns[0], 0.06f, 0.0f);
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene's popups that the robots open: the auction, the bankruptcy notice, the end
-// screen, the trade composer and the trade announcement, each a hidden object tree with its
+// screen, the trade composer and the trade announcement (TradeMenus.h), each a hidden object tree with its
 // component, registered with the game menu controller. Buttons are named objects; their look and
 // touch areas come with the screens' layout.
 namespace engine {

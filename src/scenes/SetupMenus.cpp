@@ -146,27 +146,10 @@ GameObject& buildLoadSavedGameMenu(engine::Scene& scene, GameObject& parent) {
     return root;
 }
 
-// Each place's pawn as a disc in the colour of the material the screen gives its pawn slot (the
-// pawns' own materials are lit, and the interface camera has no light).
-class QueueMenuLook : public engine::Component {
-public:
-    std::array<engine::MeshRenderer*, 4> slots{};
-    std::array<engine::MeshRenderer*, 4> discs{};
-
-    void update() override {
-        for (size_t i = 0; i < 4; ++i) {
-            if (!slots[i] || !discs[i] || !discs[i]->sharedMaterial()) continue;
-            const engine::Material* m = slots[i]->sharedMaterial();
-            discs[i]->sharedMaterial()->color = m ? m->color : palette::kPanelEdge;
-        }
-    }
-};
-
 GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
     constexpr float height = 0.62f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "QueueMenu", height);
     auto& menu = root.addComponent<tycoon::QueueMenuScript>();
-    auto& look = root.addComponent<QueueMenuLook>();
     shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kSeats[1]);
     say(paragraph(scene, root, "Title", top - 0.1f, 0.05f, true), {"Turn order", "Порядок ходов"});
     for (size_t i = 0; i < 4; ++i) {
@@ -175,10 +158,7 @@ GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
         TextMesh& number = text(scene, root, "Number" + n, {-kInset + 0.02f, y, 0}, 0.04f, true, palette::kPanelDim);
         number.text = n;
         menu.numbers[i] = &number;
-        menu.pawns[i] = &kit::Builder(scene, kUiLayer).picture(root, "Pawn" + n, {-kInset + 0.09f, y, 0});
-        look.slots[i] = menu.pawns[i];
-        look.discs[i] = shape(scene, menu.pawns[i]->gameObject(), "Disc", {0, 0, 0.004f}, {0.042f, 0.042f}, 0.021f, palette::kPanelEdge)
-                            .getComponent<engine::MeshRenderer>();
+        menu.pawns[i] = &pawnSlot(scene, root, "Pawn" + n, {-kInset + 0.09f, y, 0});
         menu.names[i] = &text(scene, root, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
                               TextMesh::Anchor::MiddleLeft);
     }

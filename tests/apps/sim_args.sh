@@ -39,6 +39,9 @@ refuse "--hardness" sim --hardness 1,,1,1
 refuse "--max-rounds" sim --max-rounds 0
 refuse "--dice" sim --dice loaded
 refuse "--jobs" sim --jobs 0
+refuse "--human must be sensible or monkey" sim --human lazy
+refuse "needs a value" sim --games 1 --human
+refuse "--human plays in memory only" sim --games 1 --human sensible --data-dir "$work/human"
 refuse "unknown argument" sim --gmaes 3
 refuse "unknown argument" sim --games 1 7
 refuse "needs a value" sim --games
@@ -111,5 +114,17 @@ ends = [l for l in lines if l["event"] == "end"]
 assert [e["game"] for e in ends] == [0, 1], ends
 assert all(not e["finished"] and e["reason"] == "round limit" for e in ends), ends
 print("ok: summary and log")
+PY
+# The human's seat played through the screens: its policy and results in the summary, its
+# seat named in the log.
+good sim --games 2 --max-rounds 3 --human monkey --json --log "$work/human.jsonl"
+python3 - "$work/out" "$work/human.jsonl" <<'PY' || failures=$((failures + 1))
+import json, sys
+summary = json.loads(open(sys.argv[1]).read())
+assert summary["human"] == "monkey" and summary["human_seat"] == 0 and summary["human_presses"] > 0, summary
+seats = [json.loads(l) for l in open(sys.argv[2]) if '"event":"seat"' in l]
+assert [s["human"] for s in seats if s["seat"] == 0] == ["monkey"] * 2, seats
+assert all("human" not in s for s in seats if s["seat"] != 0), seats
+print("ok: --human in the summary and the log")
 PY
 exit $((failures > 0))

@@ -70,12 +70,11 @@ TEST(HumanGame, TheHumansTurnsArePlayedByTouchesThroughTheirScreens) {
                           return names;
                       }();
         if (shown(p.auctionMenu) || shown(p.tradeMenu) || shown(p.bankruptMenu) || shown(p.tradeInfoMenu)) {
-            // Screens of other slices: the auction and a robot's offer are answered "no", notices
-            // are closed.
+            // The auction and a robot's offer are answered "no", notices are closed.
             if (shown(p.auctionMenu) && shown(&child(*p.auctionMenu, "Page1"))) touch(*e.find("AuctionMenu_DeclineButton"));
             else if (shown(p.bankruptMenu)) touch(*e.find("BankruptMenu_OKButton"));
-            else if (shown(p.tradeInfoMenu)) tycoon::InputManager::simulatedClickButton() = "TradeInfoMenu_OKButton";
-            else if (shown(p.tradeMenu)) tycoon::InputManager::simulatedClickButton() = "TradeMenu_DeclineButton";
+            else if (shown(p.tradeInfoMenu)) touch(child(*p.tradeInfoMenu, "TradeInfoMenu_OKButton"));
+            else if (shown(p.tradeMenu)) touch(child(*p.tradeMenu, "TradeMenu_DeclineButton"));
             hb.runFor(0.5);
             continue;
         }

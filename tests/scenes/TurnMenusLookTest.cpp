@@ -2,7 +2,8 @@
 // modes' panels beside it, the turn's popups, filled from the square under the pawn, and pictures
 // of the buy offer, the jail choice and the house builder against their references
 // (tests/engine/render/references/buy_menu.png, jail_menu.png and build_menu.png; `make
-// references` draws them afresh when the look changes on purpose).
+// references` draws them afresh when the look changes on purpose); the notice of another seat's
+// bankruptcy closed by a touch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/TextMesh.h"
@@ -22,6 +25,7 @@
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/BankruptMenuScript.h"
 #include "game/ui/BuildMenuScript.h"
 #include "game/ui/BuyMenuScript.h"
 #include "game/ui/GameMenuController.h"
@@ -182,4 +186,23 @@ TEST_F(TurnMenusLook, TheBuilderWithAPlanMatchesItsReference) {
     EXPECT_TRUE(testsupport::matchesReference(image, "build_menu", 1.5, 0.01));
 }
 
+}  // namespace
+
+namespace {
+// Another seat's bankruptcy pauses a solo game until the notice's OK, which a finger must reach.
+TEST_F(TurnMenusLook, TheBankruptNoticePausesUntilATouchOnItsOK) {
+    tycoon::BankruptMenuScript::setup(2);
+    menu->popups.bankruptMenu->setActive(true);
+    hb.runFrames(1);
+    EXPECT_EQ(e.time().timeScale, 0.0f);
+    EXPECT_EQ(textOf(*menu->popups.bankruptMenu, "PlayerName"), PawnController::getPlayer(2)->getModel()->playerName);
+    const engine::Camera& ui = *e.find("UICamera")->getComponent<engine::Camera>();
+    const glm::vec2 at = glm::vec2(ui.worldToScreenPoint(find(*menu->popups.bankruptMenu, "BankruptMenu_OKButton")->transform().position()));
+    engine::Input::of(e).pointerDown(1, at);
+    hb.runFrames(1);
+    engine::Input::of(e).pointerUp(1, at);
+    hb.runFrames(2);
+    EXPECT_FALSE(menu->popups.bankruptMenu->activeSelf());
+    EXPECT_EQ(e.time().timeScale, 1.0f) << "the game goes on";
+}
 }  // namespace

@@ -32,7 +32,8 @@
 //                as a "buy" line
 //   trade        step "answer": by, to, answer ("YES", "NO", "WAITING"), a, b, a_cash, b_cash,
 //                a_cards, b_cards; step "apply": the trade's cash (its squares follow as "buy"
-//                lines at price 0)
+//                lines at price 0); step "refused": a, b, a_cash, b_cash, a_cards, b_cards,
+//                land (a square its giver no longer holds), holder (its owner now; nothing moved)
 //   state        turn (turns ended in this game), hash (16 hex digits: GamePath::stateHash);
 //                written when a turn ends, before the "turn" line of the next seat
 // The robot-game summary counts auctions from "auction_end" lines and trades from "trade"

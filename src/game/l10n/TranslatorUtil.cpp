@@ -67,6 +67,12 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"HELP!", "ПОМОГИ!"},
     {"HAHAHA!", "ХАХАХА!"},
     {"WHY?", "За Что?"},
+    // The trade screens.
+    {"YOU GIVE", "ВЫ ОТДАЁТЕ"},
+    {"GIVES", "ОТДАЁТ"},
+    {"ACCEPT", "ПРИНЯТЬ"},
+    {"OFFER", "ПРЕДЛОЖИТЬ"},
+    {"the trade is off: its squares changed hands", "сделка отменена: поля сменили владельца"},
 };
 
 

@@ -7,6 +7,7 @@
 #include "game/board/LandsController.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
 #include "game/session/GamePath.h"
 #include "game/session/GameScreens.h"
 #include "game/setup/Registry.h"
@@ -68,6 +69,30 @@ void HumanPlayer::doLandAction(int landId) {
     }
 }
 
+float HumanPlayer::doTurnFinishActions() {
+    using Keys = ScoreSystem::IntegerMemoryKeys;
+    int lands = 0, hotels = 0, houses = 0, groups = 0;
+    for (const auto& [landId, land] : getOwnedLands()) {
+        if (land->type != LandType::Land) continue;
+        ++lands;
+        if (land->houseCount == 5) ++hotels;
+        else houses += land->houseCount;
+    }
+    for (int group = 0; group < 8; ++group)
+        if (getRemainingCountForKarvony(group) == 0) ++groups;
+    ScoreSystem& score = ScoreSystem::instance();
+    score.setIfMaximum(Keys::MaxCash, getCash());
+    score.setIfMaximum(Keys::MaxNetWorth, getNetWorth());
+    score.setIfMaximum(Keys::MaxCompaniesCount, getOwnedCompaniesCount());
+    score.setIfMaximum(Keys::MaxTransportsCount, getOwnedTransportsCount());
+    score.setIfMaximum(Keys::MaxLandsCount, lands);
+    score.setIfMaximum(Keys::MaxHotelsCount, hotels);
+    score.setIfMaximum(Keys::MaxHousesCount, houses);
+    score.setIfMaximum(Keys::MaxKarvoniesCount, groups);
+    engine::log::debug("karvonies " + std::to_string(groups));
+    return 0;
+}
+
 void HumanPlayer::finishTurn(int doublesCount) {
     PawnController* pc = PawnController::instance();
     if (!pc) return;
@@ -103,6 +128,8 @@ void HumanPlayer::doAuctionBid(int currentMaxBid) {
 
 void HumanPlayer::declareBankrupt() {
     AbstractPlayer::declareBankrupt();
+    // Nothing is left to check for a seat out of the game.
+    if (PawnController* pc = PawnController::instance()) pc->cancelInvoke("removeBankruptButton");
     GameScreens& screens = GameScreens::current();
     screens.showDebt(false, true);
     screens.hidePlayerActionButtons();

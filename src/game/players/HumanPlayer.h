@@ -12,6 +12,9 @@ public:
     /// The buy offer of a free square, the notice of a card or a square, rent, or the flight to
     /// jail; the screen that opens completes the turn.
     void doLandAction(int landId) override;
+    /// The turn's records join the lifetime statistics (cash, net worth, squares held of each
+    /// kind, houses, hotels, complete groups); no wait.
+    float doTurnFinishActions() override;
     /// Another roll after a double; else the end-turn button, or the bankrupt button while cash
     /// is below 0.
     void finishTurn(int doublesCount) override;

@@ -107,8 +107,9 @@ float RobotPlayer::doTurnFinishActions() {
 void RobotPlayer::finishTurn(int doublesCount) {
     PawnController* pc = PawnController::instance();
     if (!pc) return;
-    // At a table of robots only, the game is over when one seat is left: nothing more is played.
-    if (isRobotGameOver()) {
+    // The game is over when one seat is left: nothing more is played. At a human's table the
+    // end screen is up by now, and the turn must not come back to the winner's roll button.
+    if (seatsInGame() <= 1) {
         engine::log::info("game over: one seat left");
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/render/Gui.h"
 #include "engine/render/Screen.h"
 #include "game/presentation/QualityManager.h"
+#include "game/services/StatisticsUtil.h"
 
 namespace tycoon {
 
@@ -65,7 +66,7 @@ void PerformanceUtilScript::sendAnalytics() {
         event = "fps_35";
         mode = QualityManager::QualityMode::HIGH;
     }
-    engine::log::debug(std::string("analytics: ") + event);
+    StatisticsUtil::trackEvent(event);
     avgFPS() = 0.0f;
     const Mode current = QualityManager::_currentMode();
     // Up, only as far as is worth it here and to modes not yet found too slow.

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/store/PrefsStore.h"
+#include "game/services/StatisticsUtil.h"
 
 namespace tycoon {
 
@@ -47,8 +48,7 @@ void QualityManager::setCurrentMode(QualityMode mode) {
 
 void QualityManager::setQualitySettings() {
     const QualityMode mode = currentMode();
-    // The analytics service reads the engine log until it has a sender of its own.
-    engine::log::debug("analytics: quality " + nameOf(mode));
+    StatisticsUtil::trackEvent("quality " + nameOf(mode));
     setQualitySettings(mode);
 }
 

@@ -11,6 +11,7 @@
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/session/GameScreens.h"
@@ -90,8 +91,7 @@ void GameLoader::continueSavedGame() {
         if (land->isMortgaged && prefs.getInt(GameStateSaver::key(Keys::LAND_HOUSE_COUNT, land->id), 0) != 0)
             saver.saveLandValue(Keys::LAND_HOUSE_COUNT, land->id, 0);
     }
-    // The analytics service reads the engine log until it has a sender of its own.
-    engine::log::debug("analytics: game_solo_load");
+    StatisticsUtil::trackEvent("game_solo_load");
     if (endIfOver()) return;
     // The saved seat went out in the turn that was cut short: the turn goes on to the next seat,
     // as the end of that turn would have passed it.

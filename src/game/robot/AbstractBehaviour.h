@@ -10,8 +10,19 @@ class AbstractBehaviour {
 public:
     virtual ~AbstractBehaviour() = default;
 
-    /// The character's turn-end plan.
-    virtual void doTurnFinishActions() {}
+    /// The thresholds of one character's turn-end plan.
+    struct Plan {
+        int mortgageBelowCash;       ///< raise cash when below this
+        bool buysCompanies;          ///< tries to buy a company once it has one
+        int transportsNeeded;        ///< tries to buy transports once it has this many
+        int ownedSquaresHard;        ///< squares owned on the board above which a hard robot completes groups
+        int ownedSquaresOther;       ///< the same for the other hardness levels
+        int unmortgageCash;          ///< cash wanted left after unmortgaging
+    };
+    /// The character's thresholds.
+    virtual Plan plan() const = 0;
+    /// The character's turn-end plan: its consultant's steps with its thresholds.
+    void doTurnFinishActions() { runPlan(plan()); }
     /// How dearly the character holds on to its own squares.
     virtual float getOwnBehaviourEstimationParamMultipier() const = 0;
     /// What a square is worth to the robot as its own (also its base for auction bids).
@@ -28,15 +39,6 @@ public:
     float getOwnEstimationParam(int opponentId) const;
 
 protected:
-    /// The thresholds of one character's turn-end plan.
-    struct Plan {
-        int mortgageBelowCash;       ///< raise cash when below this
-        bool buysCompanies;          ///< tries to buy a company once it has one
-        int transportsNeeded;        ///< tries to buy transports once it has this many
-        int ownedSquaresHard;        ///< squares owned on the board above which a hard robot completes groups
-        int ownedSquaresOther;       ///< the same for the other hardness levels
-        int unmortgageCash;          ///< cash wanted left after unmortgaging
-    };
     /// Runs the turn-end steps in their fixed order with the character's thresholds.
     void runPlan(const Plan& plan);
 

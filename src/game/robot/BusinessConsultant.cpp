@@ -1,6 +1,7 @@
 #include "game/robot/BusinessConsultant.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -161,79 +162,112 @@ void BusinessConsultant::tryBuyTransport() {
     proposeForFirst(candidates);
 }
 
-void BusinessConsultant::tryToMortgage() {
-    AbstractPlayer* me = playerModel();
-    if (!me) return;
+BusinessConsultant::MortgagePlan BusinessConsultant::planMortgages() const {
+    MortgagePlan plan;
+    const AbstractPlayer* me = playerModel();
+    if (!me) return plan;
+    // The plan's own cash and mortgages, as the board would stand after each step.
+    int cash = me->getCash();
+    std::set<int> mortgaged;
     // One pass: every owned square not yet mortgaged, in ascending id, looked at afresh; the
     // pass ends as soon as cash is above 0.
-    const auto pass = [me](auto&& act) {
+    const auto pass = [&](auto&& act) {
         for (const auto& [id, land] : me->getOwnedLands()) {
-            if (land->isMortgaged) continue;
+            if (land->isMortgaged || mortgaged.contains(id)) continue;
             act(*land);
-            if (me->getCash() > 0) return;
+            if (cash > 0) return;
         }
     };
-    const auto inDebt = [me] { return me->getCash() < 0; };
+    const auto mortgage = [&](const LandScript& land) {
+        plan.steps.push_back({Step::Kind::Mortgage, land.id});
+        mortgaged.insert(land.id);
+        cash += land.getMortgageValue();
+    };
+    const auto inDebt = [&] { return cash < 0; };
 
     // Squares that break no group and no set first (a debt-free robot gives up one at most).
-    pass([me](LandScript& land) {
+    pass([&](const LandScript& land) {
         const bool spare = (land.type == LandType::Land && !LandsController::isKarvony(land)) ||
                            (land.type == LandType::Transport && me->getOwnedTransportsCount() == 1) ||
                            (land.type == LandType::Company && me->getOwnedCompaniesCount() == 1);
-        if (spare) me->mortgage(land.id);
+        if (spare) mortgage(land);
     });
-    if (!inDebt()) return;
-    pass([me](LandScript& land) {
+    if (!inDebt()) return plan;
+    pass([&](const LandScript& land) {
         if (land.type == LandType::Transport ||
             (land.type == LandType::Land && LandsController::getHouseCountsByGroup(land.group) == 0))
-            me->mortgage(land.id);
+            mortgage(land);
     });
-    if (!inDebt()) return;
-    pass([me](LandScript& land) {
-        if (land.type == LandType::Company || land.type == LandType::Transport) me->mortgage(land.id);
+    if (!inDebt()) return plan;
+    pass([&](const LandScript& land) {
+        if (land.type == LandType::Company || land.type == LandType::Transport) mortgage(land);
     });
-    if (!inDebt()) return;
-    pass([me](LandScript& land) {
-        if (land.type == LandType::Land && land.houseCount > 0) me->changeHouseCount(land.id, -land.houseCount);
+    if (!inDebt()) return plan;
+    pass([&](const LandScript& land) {
+        if (land.type != LandType::Land || land.houseCount <= 0) return;
+        plan.steps.push_back({Step::Kind::Houses, land.id, -land.houseCount});
+        cash += me->getChangeHouseCountPrice(land.id, -land.houseCount);
     });
-    if (!inDebt()) return;
-    pass([me](LandScript& land) { me->mortgage(land.id); });
-    if (inDebt()) me->declareBankrupt();
+    if (!inDebt()) return plan;
+    pass(mortgage);
+    plan.bankrupt = inDebt();
+    return plan;
 }
 
-void BusinessConsultant::tryToUnmortgage(int desiredCashAfterAction) {
+void BusinessConsultant::tryToMortgage() {
     AbstractPlayer* me = playerModel();
-    if (!me || me->getCash() < desiredCashAfterAction) return;
-    const auto ownMortgaged = [me](const LandScript* land) {
-        return land && land->ownerId == me->getId() && land->isMortgaged;
+    if (!me) return;
+    const MortgagePlan plan = planMortgages();
+    apply(plan.steps);
+    if (plan.bankrupt) me->declareBankrupt();
+}
+
+std::vector<BusinessConsultant::Step> BusinessConsultant::planUnmortgages(int desiredCashAfterAction) {
+    std::vector<Step> steps;
+    const AbstractPlayer* me = playerModel();
+    if (!me || me->getCash() < desiredCashAfterAction) return steps;
+    int cash = me->getCash();
+    std::set<int> unmortgaged;
+    const auto ownMortgaged = [me, &unmortgaged](const LandScript* land) {
+        return land && land->ownerId == me->getId() && land->isMortgaged && !unmortgaged.contains(land->id);
+    };
+    const auto unmortgage = [&](const LandScript& land) {
+        steps.push_back({Step::Kind::Unmortgage, land.id});
+        unmortgaged.insert(land.id);
+        cash -= land.getUnmortgagePrice();
     };
     for (int group : propertyCounter().ownedFullKarvonies)
         for (const LandScript* land : LandsController::getLandsByGroup(group)) {
             if (!ownMortgaged(land)) continue;
-            if (land->getUnmortgagePrice() >= me->getCash()) return;
-            me->unmortgage(land->id);
+            if (land->getUnmortgagePrice() >= cash) return steps;
+            unmortgage(*land);
         }
 
     // The rest is bought back only while the cash stays above a lower bar; false stops it all.
     const int lowered = desiredCashAfterAction - 1000;
-    const auto buyBack = [me, lowered, &ownMortgaged](const LandScript* land, bool wanted) {
-        if (me->getCash() < lowered) return false;
+    const auto buyBack = [&](const LandScript* land, bool wanted) {
+        if (cash < lowered) return false;
         if (!wanted || !ownMortgaged(land)) return true;
-        if (land->getUnmortgagePrice() >= me->getCash()) return false;
-        me->unmortgage(land->id);
+        if (land->getUnmortgagePrice() >= cash) return false;
+        unmortgage(*land);
         return true;
     };
     for (const LandScript* land : LandsController::getTransports())
-        if (!buyBack(land, true)) return;
+        if (!buyBack(land, true)) return steps;
     for (const auto& [id, land] : me->getOwnedLands())
-        if (!buyBack(land, land->type == LandType::Land)) return;
+        if (!buyBack(land, land->type == LandType::Land)) return steps;
     for (const LandScript* land : LandsController::getCompanies())
-        if (!buyBack(land, true)) return;
+        if (!buyBack(land, true)) return steps;
+    return steps;
 }
 
-void BusinessConsultant::buyMoreHouses() {
-    AbstractPlayer* me = playerModel();
-    if (!me) return;
+void BusinessConsultant::tryToUnmortgage(int desiredCashAfterAction) { apply(planUnmortgages(desiredCashAfterAction)); }
+
+std::vector<BusinessConsultant::Step> BusinessConsultant::planHouses() {
+    std::vector<Step> steps;
+    const AbstractPlayer* me = playerModel();
+    if (!me) return steps;
+    int cash = me->getCash();
     for (const auto& [group, freeSlots] : propertyCounter().ownedInProgressKarvonies) {
         const std::vector<LandScript*> lands = LandsController::getLandsByGroup(group);
         if (std::any_of(lands.begin(), lands.end(), [](const LandScript* l) { return l && l->isMortgaged; })) continue;
@@ -243,7 +277,25 @@ void BusinessConsultant::buyMoreHouses() {
             // One house, or one or two when three or more slots are free.
             const int n = std::min(kFullHouses - land->houseCount, 3);
             const int k = random().range(1, std::max(n, 1));
-            if (k * land->housePrice < me->getCash()) me->changeHouseCount(land->id, k);
+            if (k * land->housePrice < cash) {
+                steps.push_back({Step::Kind::Houses, land->id, k});
+                cash -= k * land->housePrice;
+            }
+        }
+    }
+    return steps;
+}
+
+void BusinessConsultant::buyMoreHouses() { apply(planHouses()); }
+
+void BusinessConsultant::apply(const std::vector<Step>& steps) {
+    AbstractPlayer* me = playerModel();
+    if (!me) return;
+    for (const Step& step : steps) {
+        switch (step.kind) {
+            case Step::Kind::Mortgage: me->mortgage(step.landId); break;
+            case Step::Kind::Unmortgage: me->unmortgage(step.landId); break;
+            case Step::Kind::Houses: me->changeHouseCount(step.landId, step.houses); break;
         }
     }
 }

@@ -17,6 +17,19 @@ class PropertyCounter;
 
 class BusinessConsultant {
 public:
+    /// One change a plan makes to the seat's squares, in the order the plan makes them.
+    struct Step {
+        enum class Kind { Mortgage, Unmortgage, Houses };
+        Kind kind;
+        int landId;
+        int houses = 0;  ///< Houses: the change, + built, - sold
+    };
+    /// What raising cash would do: the steps, and whether the debt stays and ends in bankruptcy.
+    struct MortgagePlan {
+        std::vector<Step> steps;
+        bool bankrupt = false;
+    };
+
     explicit BusinessConsultant(int playerId);
     ~BusinessConsultant();
     BusinessConsultant(const BusinessConsultant&) = delete;
@@ -50,6 +63,15 @@ public:
     void tryToUnmortgage(int desiredCashAfterAction);
     /// Builds on the groups owned entirely.
     void buyMoreHouses();
+
+    // The same three decisions as plans, made from the board as it stands without changing it,
+    // so a seat that acts through its screens can carry out what its consultant chose. The
+    // house plan makes the plan's draws.
+    MortgagePlan planMortgages() const;
+    std::vector<Step> planUnmortgages(int desiredCashAfterAction);
+    std::vector<Step> planHouses();
+    /// Carries a plan out on the seat's model.
+    void apply(const std::vector<Step>& steps);
     /// True once in ten draws: a declined offer is tried again.
     bool isNeededSameOfferAgain();
     /// The robot's limit for the square now on auction.

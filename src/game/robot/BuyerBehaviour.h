@@ -6,7 +6,7 @@ namespace tycoon {
 
 class BuyerBehaviour : public AbstractBehaviour {
 public:
-    void doTurnFinishActions() override;
+    Plan plan() const override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.2f; }
     const char* getName() const override { return "BuyerBehaviour"; }
 };

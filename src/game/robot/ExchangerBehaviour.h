@@ -6,7 +6,7 @@ namespace tycoon {
 
 class ExchangerBehaviour : public AbstractBehaviour {
 public:
-    void doTurnFinishActions() override;
+    Plan plan() const override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 0.7f; }
     const char* getName() const override { return "ExchangerBehaviour"; }
 };

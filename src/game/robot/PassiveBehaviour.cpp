@@ -2,13 +2,13 @@
 
 namespace tycoon {
 
-void PassiveBehaviour::doTurnFinishActions() {
-    runPlan({.mortgageBelowCash = 700,
-             .buysCompanies = false,
-             .transportsNeeded = 2,
-             .ownedSquaresHard = 6,
-             .ownedSquaresOther = 14,
-             .unmortgageCash = 5000});
+AbstractBehaviour::Plan PassiveBehaviour::plan() const {
+    return {.mortgageBelowCash = 700,
+            .buysCompanies = false,
+            .transportsNeeded = 2,
+            .ownedSquaresHard = 6,
+            .ownedSquaresOther = 14,
+            .unmortgageCash = 5000};
 }
 
 }  // namespace tycoon

@@ -7,7 +7,7 @@ namespace tycoon {
 
 class PassiveBehaviour : public AbstractBehaviour {
 public:
-    void doTurnFinishActions() override;
+    Plan plan() const override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.4f; }
     const char* getName() const override { return "PassiveBehaviour"; }
 };

@@ -2,13 +2,13 @@
 
 namespace tycoon {
 
-void StandardBehaviour::doTurnFinishActions() {
-    runPlan({.mortgageBelowCash = 700,
-             .buysCompanies = true,
-             .transportsNeeded = 1,
-             .ownedSquaresHard = 5,
-             .ownedSquaresOther = 12,
-             .unmortgageCash = 3000});
+AbstractBehaviour::Plan StandardBehaviour::plan() const {
+    return {.mortgageBelowCash = 700,
+            .buysCompanies = true,
+            .transportsNeeded = 1,
+            .ownedSquaresHard = 5,
+            .ownedSquaresOther = 12,
+            .unmortgageCash = 3000};
 }
 
 }  // namespace tycoon

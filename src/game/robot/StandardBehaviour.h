@@ -6,7 +6,7 @@ namespace tycoon {
 
 class StandardBehaviour : public AbstractBehaviour {
 public:
-    void doTurnFinishActions() override;
+    Plan plan() const override;
     float getOwnBehaviourEstimationParamMultipier() const override { return 1.0f; }
     const char* getName() const override { return "StandardBehaviour"; }
 };

@@ -68,10 +68,10 @@ bool GameStarter::robotTable(const RobotTable& table, Start start) {
         prefs.setInt("player2Hardness", table.hardness[1]);
         prefs.setInt("player3Hardness", table.hardness[2]);
     }
-    PawnController::humanId() = -1;
+    PawnController::humanId() = table.humanSeat >= 0 && table.humanSeat < gm.numberOfPlayers ? table.humanSeat : -1;
     gm.setupPlayers();
     for (int seat = 0; seat < gm.numberOfPlayers; ++seat)
-        if (PawnScript* pawn = PawnController::getPlayer(seat); pawn && pawn->getModel())
+        if (PawnScript* pawn = PawnController::getPlayer(seat); pawn && pawn->getModel() && seat != PawnController::humanId())
             pawn->getModel()->hardness = std::clamp(table.hardness[static_cast<size_t>(seat)], 0, 2);
     pc->setCurrentPlayerId(0);
     pc->prepareGame();

@@ -23,7 +23,8 @@ public:
     static bool continueSavedGame(bool robotsOnly = false, Start start = Start::Soon);
     /// The squares of the seated saved game, then its first roll half a second later.
     static void continueLoadedGame();
-    /// A table of robots only (no local human). False without a game scene.
+    /// A table of robots (with the local human in table.humanSeat, if any). False without a game
+    /// scene.
     static bool robotTable(const RobotTable& table, Start start = Start::Soon);
     /// The first roll of a seated game, half a second from now.
     static void startSoon();

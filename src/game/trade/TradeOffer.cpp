@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <utility>
 #include <system_error>
 
 #include "engine/core/GameObject.h"
@@ -102,34 +103,38 @@ TradeOffer::Cards TradeOffer::parseCards(const std::string& text) {
     return cards;
 }
 
-void TradeOffer::dropStaleCards() {
-    // An offer may have been made while its squares were held by others: one that waited for a
-    // remote answer, or one accepted unchanged after the board moved on. Such a card would take
-    // the square for nothing from whoever holds it now, or from the bank; it is left out of the
-    // trade and everything else goes ahead as agreed.
-    auto keepHeld = [](Cards& cards, int giverId) {
-        const std::vector<int> ids = cards.keys();
-        for (int id : ids) {
+std::optional<std::pair<int, int>> TradeOffer::staleCard() const {
+    for (const auto& [cards, giverId] : {std::pair{&aCards, aId}, std::pair{&bCards, bId}})
+        for (int id : *cards) {
             const LandScript* land = LandsController::getLand(id);
-            if (land && land->ownerId == giverId) continue;
-            engine::log::warning("trade card dropped: square " + std::to_string(id) + " is not held by seat " +
-                                 std::to_string(giverId));
-            cards.remove(id);
+            if (!land || land->ownerId != giverId) return std::pair{id, giverId};
         }
-    };
-    keepHeld(aCards, aId);
-    keepHeld(bCards, bId);
+    return std::nullopt;
 }
 
-void TradeOffer::applyWith(bool forRPC) {
+bool TradeOffer::applyWith(bool forRPC) {
     const GamePath::Change change;
     AbstractPlayer* a = modelOf(aId);
     AbstractPlayer* b = modelOf(bId);
     if (!a || !b) {
         engine::log::error("trade between seats that are not in the game: " + getBigUniqueKey());
-        return;
+        return false;
     }
-    dropStaleCards();
+    // An offer may have been made while its squares were held by others: one that waited for a
+    // remote answer, or one accepted unchanged after the board moved on. The cash was agreed for
+    // all of its squares, so without one of them there is no trade at all: nothing moves, and
+    // whoever sees this device's screen is told.
+    if (const auto stale = staleCard()) {
+        const auto [landId, giverId] = *stale;
+        const LandScript* land = LandsController::getLand(landId);
+        engine::log::warning("trade refused: square " + std::to_string(landId) + " is not held by seat " +
+                             std::to_string(giverId));
+        EventLog::emit("trade", aId, {{"step", "refused"}, {"a", aId}, {"b", bId}, {"a_cash", aCash}, {"b_cash", bCash},
+                                      {"a_cards", getCardsString(aId)}, {"b_cards", getCardsString(bId)}, {"land", landId},
+                                      {"holder", land ? land->ownerId : -1}});
+        GameScreens::current().showMessage(kRefusedMessage, 3.0f);
+        return false;
+    }
     a->addCash(-aCash);
     b->addCash(aCash);
     b->addCash(-bCash);
@@ -146,11 +151,12 @@ void TradeOffer::applyWith(bool forRPC) {
         if (forRPC) a->buyForRPC(0, id);
         else a->buy(0, id);
     }
+    return true;
 }
 
-void TradeOffer::apply() { applyWith(false); }
+bool TradeOffer::apply() { return applyWith(false); }
 
-void TradeOffer::applyForRPC() { applyWith(true); }
+bool TradeOffer::applyForRPC() { return applyWith(true); }
 
 void TradeOffer::showInfoMenuForRPC() {
     const bool online = GameManager::instance().isOnline;

@@ -3,7 +3,9 @@
 // the other. Built by the trade screen, by a robot's consultant or from another device's
 // message; judged by reviewOffer; applied through the player model's money operations. It
 // travels between devices as plain values, the card lists in the short text form "5-12-".
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/online/RemoteCall.h"
@@ -69,10 +71,18 @@ public:
     /// The unique key followed by aCash- and bCash-.
     std::string getBigUniqueKey() const;
 
-    /// Carries the trade out on this device; the player model tells the other devices.
-    void apply();
-    /// Carries out a trade another device already agreed and announced, telling nobody.
-    void applyForRPC();
+    /// Carries the trade out on this device; the player model tells the other devices. A trade
+    /// with a square its giver no longer holds is refused whole (nothing moves, the screens say
+    /// kRefusedMessage): false then.
+    bool apply();
+    /// Carries out a trade another device already agreed and announced, telling nobody; refused
+    /// whole like apply().
+    bool applyForRPC();
+    /// The first square of the offer that its giver no longer holds, with that giver's seat.
+    std::optional<std::pair<int, int>> staleCard() const;
+
+    /// What the screens say when a trade is refused because its squares changed hands.
+    static constexpr const char* kRefusedMessage = "the trade is off: its squares changed hands";
     /// Announces an agreed robot trade and has it applied (in a solo game when the human
     /// closes the announcement).
     void showInfoMenu();
@@ -96,9 +106,7 @@ public:
     static Cards parseCards(const std::string& text);
 
 private:
-    // The cards of each side that its giver still holds; the others are dropped and logged.
-    void dropStaleCards();
-    void applyWith(bool forRPC);
+    bool applyWith(bool forRPC);
 
     int aId;
     int bId;

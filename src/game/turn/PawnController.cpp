@@ -193,6 +193,12 @@ engine::Routine PawnController::finishTurn(int playerId, float waitTime) {
 
 void PawnController::setNextPlayer() {
     const GamePath::Change change;
+    // The debt check belongs to the human's turn, which ends here (an online turn can be ended
+    // elsewhere while the human is still in debt), and its button goes with it.
+    if (isInvoking("removeBankruptButton")) {
+        cancelInvoke("removeBankruptButton");
+        GameScreens::current().showDebt(false, true);
+    }
     const int players = std::max(1, GameManager::instance().numberOfPlayers);
     const int previous = currentPlayerId;
     // Every seat is visited at most once, so a table of bankrupt seats cannot spin forever.

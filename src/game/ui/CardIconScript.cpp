@@ -29,7 +29,7 @@ engine::Routine CardIconScript::show() {
     }
     while (transform().localScale().x > startX) {
         transform().setLocalScale(transform().localScale() * 0.94f);
-        co_await engine::WaitForSeconds{0.01f};
+        co_await engine::WaitForSecondsRealtime{0.01f};
     }
     if (moved) transform().setLocalPosition(transform().localPosition() + glm::vec3(0, 0, 1));
     transform().setLocalScale(startScale);
@@ -39,7 +39,7 @@ engine::Routine CardIconScript::hide() {
     rememberStartScale();
     while (transform().localScale().x > 0.01f) {
         transform().setLocalScale(transform().localScale() * 0.96f);
-        co_await engine::WaitForSeconds{0.015f};
+        co_await engine::WaitForSecondsRealtime{0.015f};
     }
     if (meshRenderer) meshRenderer->setEnabled(false);
     transform().setLocalScale(startScale);

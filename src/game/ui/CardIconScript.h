@@ -1,6 +1,7 @@
 #pragma once
 // The small icon of one owned square on a player's panel: it pops in when bought and shrinks
-// away when sold.
+// away when sold. It keeps to the real clock: a popup that pauses the game (a trade, a notice)
+// may open while an icon is still large, and it would stay so over the panel until closed.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

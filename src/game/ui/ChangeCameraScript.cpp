@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -66,15 +67,24 @@ void ChangeCameraScript::update() {
 void ChangeCameraScript::castBoardTouches() {
     const auto& touches = engine::Input::of(engine()).touches();
     if (touches.empty()) return;
+    // A touch on the interface is not a tap on the board behind it: the popup whose button it
+    // pressed may have closed in this very frame, and the square under the button would open.
+    if (!InputManager::clickedHoldedObject().empty()) return;
     engine::Camera* camera = getCurrentCamera();
     if (!camera) return;
     for (const engine::Touch& touch : touches) {
         const engine::Ray ray = camera->screenPointToRay(touch.position);
         const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
                                                     InputManager::kTouchLayers);
-        if (!hit || !hit->object || hit->object->tag != "LandBoardItem") continue;
+        // A piece standing on a square (its owner's mark, a house, the mortgage block) is part
+        // of the square: a tap on it is a tap on the square.
+        const engine::GameObject* square = hit ? hit->object : nullptr;
+        while (square && square->tag != "LandBoardItem") {
+            const engine::Transform* up = square->transform().parent();
+            square = up ? &up->gameObject() : nullptr;
+        }
         int id = 0;
-        if (!parseSquareId(hit->object->name, id)) continue;
+        if (!square || !parseSquareId(square->name, id)) continue;
         if (touch.phase == engine::TouchPhase::Began && GameMenuController::instance())
             GameMenuController::instance()->clickOnLandEvent(id);
     }

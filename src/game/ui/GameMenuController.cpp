@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,6 +17,7 @@
 #include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
+#include "game/setup/TimerUtil.h"
 #include "game/trade/TradeOffer.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/AuctionMenuScript.h"
@@ -74,6 +78,7 @@ void GameMenuController::update() {
         GameManager::instance().isOnline ? GameManager::instance().newOnlineGame() : GameManager::instance().newSoloGame();
         return;
     }
+    if (pausePageButton(clicked)) return;
     // The board modes: build and mortgage put the other actions away until their finish button.
     if (clicked == "MortgageButton" || clicked == "BuildButton" || clicked == "MortgageFinishButton" ||
         clicked == "BuildFinishButton") {
@@ -92,6 +97,7 @@ void GameMenuController::update() {
         setShown(popups.playerBankruptPromtMenu, true);
         return;
     }
+    if (clicked.starts_with("TradeButton")) return openTradeWith(clicked.substr(std::string_view("TradeButton").size()));
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (clicked == "RollButton") {
@@ -106,6 +112,53 @@ void GameMenuController::update() {
         hidePlayerActionButtons();
         pc->endTurnPressed();
     }
+}
+
+void GameMenuController::openTradeWith(const std::string& seatText) {
+    int seat = -1;
+    const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
+    const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
+    const AbstractPlayer* opponent = pawn ? pawn->getModel() : nullptr;
+    // A panel's button shows beside other popups (a square's card, a notice), and a trade
+    // opened over them would leave them waiting behind it; nor is there a trade with oneself or
+    // with a seat that is out.
+    if (!opponent || seat == PawnController::humanId() || opponent->getIsBankrupt() || isPopupActive() || !popups.tradeMenu) {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
+        return;
+    }
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    TradeMenuScript::setupClean(seat);
+    popups.tradeMenu->setActive(true);
+}
+
+// The pause page (the heads-up "PauseButton", P and the back key toggle it) and what it offers:
+// the rules, the menu and leaving the game.
+bool GameMenuController::pausePageButton(const std::string& clicked) {
+    const bool consumes = clicked == "MenuButton" || clicked == "QuitButton" || clicked == "RulesButton" ||
+                          clicked == "RulesMenuBackButton";
+    if (!consumes && clicked != "PauseButton") return false;
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    const std::string button = clicked;
+    if (consumes) InputManager::clickedButton().clear();
+    if (button == "PauseButton") {
+        setShown(popups.pauseMenu, !shown(popups.pauseMenu));
+    } else if (button == "MenuButton") {
+        GameManager::instance().backToMainMenu();
+    } else if (button == "QuitButton") {
+        GameManager::instance().quit();
+    } else if (button == "RulesButton") {
+        // The rules take the pause page's place; the game stays paused behind them.
+        rulesFromPause = shown(popups.pauseMenu);
+        setShown(popups.pauseMenu, false);
+        if (!GameManager::instance().isOnline) TimerUtil::pause();
+        setShown(popups.rulesMenu, true);
+    } else {
+        setShown(popups.rulesMenu, false);
+        if (rulesFromPause) setShown(popups.pauseMenu, true);
+        else TimerUtil::release();
+        rulesFromPause = false;
+    }
+    return true;
 }
 
 void GameMenuController::showMiniInfo(const std::string& text) {
@@ -342,6 +395,7 @@ void GameMenuController::onTurnPassed(int previousSeat, int seat) {
 void GameMenuController::onTableSet() {
     PawnController* pc = PawnController::instance();
     if (!pc) return;
+    setShown(pauseButton, PawnController::humanId() >= 0);
     const int players = GameManager::instance().numberOfPlayers;
     // The first panel always shows the human (seat 0 at a table of robots only); the others
     // follow in turn order.

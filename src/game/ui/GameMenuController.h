@@ -60,6 +60,9 @@ public:
     engine::GameObject* rollButton = nullptr;
     engine::GameObject* endTurnButton = nullptr;
     engine::GameObject* bankruptButton = nullptr;
+    /// The heads-up "PauseButton": shown at a table with a local human (nobody pauses a robot
+    /// game, and its touch box would join the physics of the robots' dice).
+    engine::GameObject* pauseButton = nullptr;
     std::vector<engine::GameObject*> playerActionButtons;
 
     void awake() override;
@@ -70,10 +73,16 @@ public:
     /// The continue popup when a solo game is saved, else the new-game popup; false when the
     /// scene has neither.
     bool openSoloSetup();
-    /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton" and the
-    /// board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons).
+    /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton", the pause
+    /// page's ("PauseButton", "RulesButton", "RulesMenuBackButton", "MenuButton", "QuitButton"),
+    /// the board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons) and
+    /// the panels' trade buttons.
     void update() override;
 
+    /// A panel's trade button ("TradeButton" and the seat): the composer with an empty offer
+    /// from the human to that seat; refused with the fail sound while another popup is open or
+    /// for a seat that is not an opponent still in the game.
+    void openTradeWith(const std::string& seatText);
     /// The message in the middle of the screen (nothing without a controller or message).
     static void showMiniInfo(const std::string& text);
     void showPlayerActionButtons();
@@ -122,7 +131,10 @@ public:
 
 private:
     static InfoPanelScript* panelOf(int seat);
+    /// The pause page's buttons and the rules page's; false for any other button.
+    bool pausePageButton(const std::string& clicked);
     bool registered = false;
+    bool rulesFromPause = false;  ///< the rules page was opened from the pause page
 };
 
 }  // namespace tycoon

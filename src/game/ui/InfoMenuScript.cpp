@@ -5,6 +5,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/events/EventLog.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
@@ -78,8 +79,15 @@ void InfoMenuScript::update() {
             // A card that moves the pawn completes the turn when the pawn has moved.
             if (currentCard.goToJailCard || currentCard.moveCard) return;
             break;
-        case LandType::Tax: player->addCash(-land->tax); break;
-        case LandType::Parking: player->addCash(land->bonus); break;
+        // Settled here rather than in the land action, so the line is written here too.
+        case LandType::Tax:
+            player->addCash(-land->tax);
+            EventLog::emit("tax", player->getId(), {{"land", land->id}, {"amount", land->tax}});
+            break;
+        case LandType::Parking:
+            player->addCash(land->bonus);
+            EventLog::emit("parking", player->getId(), {{"land", land->id}, {"amount", land->bonus}});
+            break;
         default: break;
     }
     pc->turnCompleted();

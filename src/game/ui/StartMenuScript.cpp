@@ -11,6 +11,9 @@
 #include "game/presentation/MusicScript.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
+#include "game/progress/UserModel.h"
+#include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/TimerUtil.h"
 #include "game/ui/CheckBoxScript.h"
@@ -53,8 +56,7 @@ void StartMenuScript::start() {
     }
     setupNumberOfPlayers();
     setupPlayerHardness();
-    // The analytics service reads the engine log until it has a sender of its own.
-    engine::log::debug("analytics: game_solo_start");
+    StatisticsUtil::trackEvent("game_solo_start");
 }
 
 void StartMenuScript::update() {
@@ -75,10 +77,12 @@ void StartMenuScript::update() {
         // The point of no return: the old game goes before the new one writes anything.
         GameStateSaver::instance().removeSavedGame();
         prefs().setInt("initialCash", gm.initialCash);  // read back when this game is continued
+        ScoreSystem::instance().increment(ScoreSystem::IntegerMemoryKeys::PlayedSoloGames, 1);
         GameMenuController* menu = GameMenuController::instance();
         gameObject().setActive(false);
         if (menu) setShown(menu->popups.queueMenu, true);
         if (MusicScript::instance()) MusicScript::instance()->pause();
+        UserModel::instance().takePointsOnStart();
         play(&SoundEffects::buttonClick);
         return;
     }

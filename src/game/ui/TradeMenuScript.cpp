@@ -138,7 +138,7 @@ void TradeMenuScript::fillPanel(engine::GameObject* panel, bool isLeft, int owne
         if (o->isDestroyed()) continue;  // a mark under a slot destroyed just before
         const std::optional<int> id = slotLandId(o->name, prefix);
         if (!id) {
-            engine::Engine::current().destroy(*o);  // a mark left from the last showing
+            if (o->tag == kMarkTag) engine::Engine::current().destroy(*o);  // a mark left from the last showing
             continue;
         }
         const LandScript* land = LandsController::getLand(*id);
@@ -257,7 +257,8 @@ void TradeMenuScript::cardClickEvent(int id, bool isLeft) {
             std::vector<engine::GameObject*> marks;
             collect(s->transform(), marks);
             for (engine::GameObject* m : marks)
-                if (!m->isDestroyed() && m->name != "Mortgaged" && m->name != "Housed") engine::Engine::current().destroy(*m);
+                if (!m->isDestroyed() && m->tag == kMarkTag && m->name != "Mortgaged" && m->name != "Housed")
+                    engine::Engine::current().destroy(*m);
         }
     } else {
         side.add(id);

@@ -5,7 +5,8 @@
 //
 // The card slots are scene objects: a child of leftPanel named "TradeMenu_L_" and a child of
 // rightPanel named "TradeMenu_R_" followed by the land id, for every square that can be traded;
-// their names double as button names.
+// their names double as button names. A slot's own look hangs under it; the marks copied onto
+// it carry the tag kMarkTag, and only they are taken off again.
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     static std::optional<TradeOffer>& offer() { return values().offer; }
     /// The seat that made the offer.
     static int& initiatorId() { return values().initiatorId; }
+
+    /// The tag of the mark templates (and so of every mark copied onto a slot).
+    static constexpr const char* kMarkTag = "TradeMark";
 
     // Scene data.
     engine::TextMesh* title = nullptr;

@@ -8,12 +8,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/session/GamePath.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
+#include "game/progress/UserModel.h"
+#include "game/services/AdsController.h"
+#include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
 #include "game/turn/PawnController.h"
@@ -26,6 +31,7 @@ namespace tycoon {
 namespace {
 
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
 const AbstractPlayer* modelOf(int seat) {
     const PawnScript* p = PawnController::getPlayer(seat);
@@ -67,15 +73,29 @@ void WinLooseMenuScript::awake() {
 void WinLooseMenuScript::onEnable() {
     if (GameMenuController::instance() && GameMenuController::instance()->popups.messagesPage)
         GameMenuController::instance()->popups.messagesPage->setActive(false);
+    // The end of the game is written in one change: the saved game goes and the result is
+    // counted together, so a game killed here is either continued and counted at its end, or
+    // counted and gone. A showing after the first (the popup shown again) counts nothing.
+    const engine::PrefsChange change(engine().prefs());
     GameStateSaver::instance().removeSavedGame();
     const bool humanSeated = PawnController::humanId() >= 0;
     const bool online = GameManager::instance().isOnline;
-    if (isWin() && humanSeated) {
-        play(&SoundEffects::win);
-        if (title) title->text = TranslatorUtil::translate("YOU WON");
-    } else {
-        if (humanSeated) play(&SoundEffects::loose);
-        if (title) title->text = TranslatorUtil::translate("GAME OVER");
+    const bool count = humanSeated && !resultCounted;
+    resultCounted = resultCounted || humanSeated;
+    const bool won = isWin() && humanSeated;
+    if (humanSeated) play(won ? &SoundEffects::win : &SoundEffects::loose);
+    if (title) title->text = TranslatorUtil::translate(won ? "YOU WON" : "GAME OVER");
+    if (count) {
+        if (won) {
+            ScoreSystem::instance().increment(online ? ScoreSystem::IntegerMemoryKeys::WonOnlineGames
+                                                     : ScoreSystem::IntegerMemoryKeys::WonSoloGames,
+                                              1);
+            StatisticsUtil::trackEvent(online ? "win_online" : "win_solo");
+        } else {
+            StatisticsUtil::trackEvent(online ? "loose_online" : "loose_solo");
+        }
+    }
+    if (!won) {
         const GamePath::Change lost(RemoteCall::turnFinished, humanSeated && online, {PawnController::humanId()});
     }
     if (TimeController* timer = TimeController::instance()) {
@@ -83,6 +103,8 @@ void WinLooseMenuScript::onEnable() {
         timer->setEnabled(false);
     }
     prepareOrdering();
+    if (count) givePoints();
+    else if (points && !humanSeated) points->text = "";
     prepareItems();
     startCoroutine("showItems");
 }
@@ -91,7 +113,18 @@ void WinLooseMenuScript::update() {
     if (InputManager::clickedButton() != "WinLooseMenu_MenuButton") return;
     InputManager::clickedButton().clear();
     GameStateSaver::instance().removeSavedGame();
+    AdsController::showInterstitial("game_end");
     GameManager::instance().backToMainMenu();
+}
+
+void WinLooseMenuScript::givePoints() {
+    const auto at = std::find(ordering.begin(), ordering.end(), PawnController::humanId());
+    const int position = static_cast<int>(at - ordering.begin());
+    pointsChange = UserModel::instance().applyGameFinishPoints(position);
+    if (!points) return;
+    // The word is the same in every language.
+    points->text = (pointsChange > 0 ? "POINTS +" : "POINTS ") + std::to_string(pointsChange);
+    points->color = pointsChange > 0 ? kGreen : kRed;
 }
 
 void WinLooseMenuScript::prepareOrdering() { ordering = rankSeats(GameManager::instance().numberOfPlayers); }

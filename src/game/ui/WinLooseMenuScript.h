@@ -6,6 +6,10 @@
 // At a table without a local human it is the end of a robot game: the seats are ranked and
 // revealed the same way, but nobody's rating or statistics change and the game simply stays
 // over (the menu button is for a human to press).
+//
+// The human's result is counted once per game: the win in the lifetime statistics, the points of
+// the place reached in the rating. A game that is continued and then ends is counted at that
+// end, as the save of a counted game is gone.
 #include <array>
 #include <glm/glm.hpp>
 #include <vector>
@@ -52,13 +56,19 @@ public:
     void update() override;
 
     const std::vector<int>& getOrdering() const { return ordering; }
+    /// The rating points this game gave (negative: took).
+    int getPointsChange() const { return pointsChange; }
 
 private:
     void prepareOrdering();
+    /// The human's points for the place reached, written in green for a gain, else in red.
+    void givePoints();
     void prepareItems();
     engine::Routine showItems();
 
     std::vector<int> ordering;
+    int pointsChange = 0;
+    bool resultCounted = false;  ///< this game's result is in the statistics and points
     engine::Material* defaultMaterial = nullptr;
     glm::vec4 defaultColor{1.0f};
     glm::vec4 defaultTextColor{1.0f};

@@ -46,7 +46,8 @@ AbstractPlayer* modelOf(int seat) {
 
 std::string behaviourName(AbstractPlayer* model) {
     auto* robot = dynamic_cast<tycoon::RobotPlayer*>(model);
-    return robot ? robot->businessConsultant().behaviour().getName() : "none";
+    if (robot) return robot->businessConsultant().behaviour().getName();
+    return model && model->getId() == PawnController::humanId() ? "human" : "none";
 }
 
 std::string_view text(const std::vector<EventField>& fields, std::string_view key) {
@@ -106,7 +107,12 @@ private:
             table.initialCash = settings_.cash;
             table.hardness = settings_.hardness;
             table.saved = !settings_.dataDir.empty();
+            if (settings_.human != HumanPolicy::None) table.humanSeat = 0;
             GameStarter::robotTable(table, GameStarter::Start::Later);
+        }
+        if (settings_.human != HumanPolicy::None && PawnController::humanId() >= 0) {
+            result_.humanSeat = PawnController::humanId();
+            driver_ = &engine.createObject("HumanDriver").addComponent<HumanDriver>(settings_.human);
         }
         // Robots may share a name (the third and fourth); the readable lines tell them apart.
         names_.seats.clear();
@@ -132,7 +138,14 @@ private:
         lastChange_ = engine.time().unscaledTime;
         while (!stopped_) {
             engine.frame(step);
-            if (engine.time().unscaledTime - lastChange_ > settings_.stallSeconds) stop(false, "stuck");
+            if (engine.time().unscaledTime - lastChange_ > settings_.stallSeconds) {
+                stop(false, "stuck");
+                if (driver_) result_.humanFaults.push_back("stuck with no change of the game | " + driver_->describeScreens());
+            }
+        }
+        if (driver_) {
+            result_.humanPresses = driver_->getPresses();
+            result_.humanFaults.insert(result_.humanFaults.begin(), driver_->getFaults().begin(), driver_->getFaults().end());
         }
     }
 
@@ -148,7 +161,9 @@ private:
         for (int seat = 0; seat < settings_.players; ++seat) {
             AbstractPlayer* m = modelOf(seat);
             if (!m) continue;
-            line("seat", seat, {{"name", m->playerName}, {"hardness", m->hardness}}, none);
+            std::vector<EventField> fields{{"name", m->playerName}, {"hardness", m->hardness}};
+            if (seat == result_.humanSeat) fields.push_back({"human", humanPolicyName(settings_.human)});
+            line("seat", seat, fields, none);
         }
     }
 
@@ -170,7 +185,11 @@ private:
         }
         line(type, seat, fields, changes);
         if (engine_) lastChange_ = engine_->time().unscaledTime;
-        if (type == "bankrupt" && tycoon::isRobotGameOver()) stop(true, "last seat standing");
+        if (type != "bankrupt") return;
+        // With a human seated the game is over for the human's own bankruptcy as well: the end
+        // screen ranks the seats then and nothing more is played.
+        if (result_.humanSeat >= 0 ? tycoon::seatsInGame() <= 1 : tycoon::isRobotGameOver()) stop(true, "last seat standing");
+        else if (seat == result_.humanSeat) stop(true, "human bankrupt");
     }
 
     // The end of the game: the ranking and the per-seat facts, in the result and as the last line.
@@ -239,7 +258,12 @@ private:
         else log_.resize(at);
         if (settings_.verbose) {
             verbose_ += "game " + std::to_string(result_.game) + " round " + std::to_string(round_) + " | ";
-            if (type == "start") verbose_ += "a game of " + std::to_string(settings_.players) + " robots begins, seed " + std::to_string(result_.seed);
+            if (type == "start" && result_.humanSeat >= 0)
+                verbose_ += "a game of " + std::to_string(settings_.players) + " seats, the human among robots, begins, seed " +
+                            std::to_string(result_.seed);
+            else if (type == "start") verbose_ += "a game of " + std::to_string(settings_.players) + " robots begins, seed " + std::to_string(result_.seed);
+            else if (type == "seat" && seat == result_.humanSeat) verbose_ += names_.seat(seat) + " takes seat " + std::to_string(seat) +
+                                                                          ", the human, played " + humanPolicyName(settings_.human);
             else if (type == "seat") verbose_ += names_.seat(seat) + " takes seat " + std::to_string(seat) + ", hardness " +
                                                  std::to_string(modelOf(seat) ? modelOf(seat)->hardness : 0);
             else if (type == "end") verbose_ += endSentence();
@@ -275,6 +299,7 @@ private:
     const Observer& observer_;
     GameResult result_;
     engine::Engine* engine_ = nullptr;
+    HumanDriver* driver_ = nullptr;
     Names names_;
     int round_ = 1;
     int lastTurnSeat_ = 0;

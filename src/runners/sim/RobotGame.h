@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/events/EventLog.h"
+#include "runners/sim/HumanDriver.h"
 
 namespace runners::sim {
 
@@ -34,6 +35,10 @@ struct GameSettings {
     std::string dataDir;
     /// Continue the robot game saved in dataDir instead of starting a new one.
     bool continueSaved = false;
+    /// None: robots in every seat. Otherwise the local human sits in seat 0, played through the
+    /// screens by a HumanDriver of this policy; the game ends when the human wins or goes
+    /// bankrupt.
+    HumanPolicy human = HumanPolicy::None;
 };
 
 /// One line of the game as it is written, handed to an observer on the game's own thread right
@@ -59,7 +64,7 @@ struct GameResult {
     int game = 0;
     std::uint64_t seed = 0;
     bool finished = false;       ///< one seat is left
-    std::string reason;          ///< "last seat standing", "round limit", "stuck", "no board"
+    std::string reason;          ///< "last seat standing", "human bankrupt", "round limit", "stuck", "no board"
     int rounds = 0;              ///< rounds begun
     std::vector<int> ranking;    ///< seats, best first, as the end screen ranks them
     int winner = -1;             ///< the last seat standing, -1 when unfinished
@@ -71,6 +76,9 @@ struct GameResult {
     double gameSeconds = 0;  ///< virtual seconds played
     double cpuSeconds = 0;   ///< CPU time of the game's thread
     std::size_t lines = 0;   ///< event lines written
+    int humanSeat = -1;      ///< the driven human's seat, -1 without one
+    int humanPresses = 0;    ///< presses the driver made
+    std::vector<std::string> humanFaults;  ///< what the driver found wrong on the screens
 };
 
 /// Plays game number `game` (seed settings.seed + game) on the calling thread, which must have

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -32,6 +33,13 @@ void appendCounts(std::string& out, const std::map<std::string, int>& counts) {
         first = false;
     }
     out += '}';
+}
+
+// A fault without its time and particulars, so the same fault in many games counts as one kind.
+std::string faultKind(const std::string& fault) {
+    const size_t space = fault.find(' ');
+    std::string kind = fault.starts_with("t=") && space != std::string::npos ? fault.substr(space + 1) : fault;
+    return kind.substr(0, kind.find(" | "));
 }
 
 std::string countsText(const std::map<std::string, int>& counts) {
@@ -127,6 +135,15 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
         s.tradesProposed += r.tradesProposed;
         s.tradesAccepted += r.tradesAccepted;
         s.auctions += r.auctions;
+        if (r.humanSeat >= 0) {
+            s.humanSeat = r.humanSeat;
+            s.humanPresses += r.humanPresses;
+            s.humanFaults += static_cast<long>(r.humanFaults.size());
+            std::set<std::string> kinds;
+            for (const std::string& f : r.humanFaults) kinds.insert(faultKind(f));
+            for (const std::string& k : kinds) ++s.humanFaultKinds[k];
+            if (r.finished && r.winner == r.humanSeat) ++s.humanWins;
+        }
         if (!r.finished) {
             ++s.unfinished;
             if (r.reason == "stuck") ++s.stuck;
@@ -157,7 +174,8 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
 std::string summaryText(const Summary& s, const RunSettings& settings) {
     const GameSettings& g = settings.game;
     std::string out;
-    out += "games " + std::to_string(s.games) + " (" + std::to_string(g.players) + " robots, seeds " + std::to_string(g.seed) +
+    const std::string seats = s.humanSeat >= 0 ? "the human and " + std::to_string(g.players - 1) + " robots" : std::to_string(g.players) + " robots";
+    out += "games " + std::to_string(s.games) + " (" + seats + ", seeds " + std::to_string(g.seed) +
            ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " + diceModeName(g.dice) +
            " dice): " + std::to_string(s.finished) + " finished, " + std::to_string(s.unfinished) + " unfinished";
     if (s.unfinished > 0) {
@@ -173,6 +191,19 @@ std::string summaryText(const Summary& s, const RunSettings& settings) {
     out += "wins by hardness: " + countsText(s.winsByHardness) + "\n";
     out += "trades: " + std::to_string(s.tradesProposed) + " proposed, " + std::to_string(s.tradesAccepted) + " accepted; auctions: " +
            std::to_string(s.auctions) + "\n";
+    if (s.humanSeat >= 0) {
+        out += "human in seat " + std::to_string(s.humanSeat) + " (" + humanPolicyName(g.human) + "): " + std::to_string(s.humanWins) +
+               " wins of " + std::to_string(s.finished) + " finished games (" +
+               fixed(s.finished > 0 ? 100.0 * s.humanWins / s.finished : 0.0, 1) + " %), " + std::to_string(s.humanPresses) +
+               " presses, " + std::to_string(s.humanFaults) + " screen faults\n";
+        // The kinds that came up in the most games first.
+        std::vector<std::pair<int, std::string>> kinds;
+        for (const auto& [kind, games] : s.humanFaultKinds) kinds.emplace_back(-games, kind);
+        std::sort(kinds.begin(), kinds.end());
+        for (size_t i = 0; i < kinds.size() && i < 10; ++i)
+            out += "  screen fault in " + std::to_string(-kinds[i].first) + " games: " + kinds[i].second + "\n";
+        if (kinds.size() > 10) out += "  and " + std::to_string(kinds.size() - 10) + " more kinds\n";
+    }
     out += "speed: " + fixed(s.gamesPerSecond, 2) + " games/s, " + fixed(s.speedup, 0) + " game seconds per CPU second (" +
            fixed(s.gameSeconds, 0) + " game s in " + fixed(s.cpuSeconds, 2) + " CPU s; " + fixed(s.wallSeconds, 2) + " s on " +
            std::to_string(std::clamp(settings.jobs, 1, std::max(1, s.games))) + " threads)\n";
@@ -219,6 +250,20 @@ std::string summaryJson(const Summary& s, const RunSettings& settings) {
     appendJsonNumber(out, g.maxRounds);
     out += ",\"jobs\":";
     appendJsonNumber(out, std::clamp(settings.jobs, 1, std::max(1, s.games)));
+    if (s.humanSeat >= 0) {
+        out += ",\"human\":";
+        appendJsonString(out, humanPolicyName(g.human));
+        out += ",\"human_seat\":";
+        appendJsonNumber(out, s.humanSeat);
+        out += ",\"human_wins\":";
+        appendJsonNumber(out, s.humanWins);
+        out += ",\"human_presses\":";
+        appendJsonNumber(out, s.humanPresses);
+        out += ",\"human_faults\":";
+        appendJsonNumber(out, s.humanFaults);
+        out += ",\"human_fault_kinds\":";
+        appendCounts(out, s.humanFaultKinds);
+    }
     out += "}";
     return out;
 }

@@ -46,6 +46,13 @@ struct Summary {
     double cpuSeconds = 0;
     double gamesPerSecond = 0;
     double speedup = 0;  ///< game seconds simulated per CPU second
+    // With a driven human (humanSeat >= 0): its wins among the finished games, its presses, and
+    // what its driver found wrong on the screens (each kind of fault with the games it came up in).
+    int humanSeat = -1;
+    int humanWins = 0;
+    long humanPresses = 0;
+    long humanFaults = 0;
+    std::map<std::string, int> humanFaultKinds;
 };
 
 /// Plays the games; returns their results in game order.

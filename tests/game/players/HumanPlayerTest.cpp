@@ -75,6 +75,37 @@ TEST_F(HumanTurn, ADebtKeepsTheBankruptButtonUntilTheMoneyIsRaised) {
     EXPECT_FALSE(pc->isInvoking("removeBankruptButton"));
 }
 
+TEST_F(HumanTurn, TheDebtCheckStopsWhenTheHumanGoesBankruptOrTheTurnLeavesTheSeat) {
+    for (const bool bankrupt : {false, true}) {
+        SCOPED_TRACE(bankrupt ? "bankrupt" : "turn passed on");
+        pc->setCurrentPlayerId(0);
+        player(0).setInitialCash(-500);
+        player(0).finishTurn(0);
+        hb.runFor(1.0);
+        ASSERT_TRUE(pc->isInvoking("removeBankruptButton"));
+        if (bankrupt) player(0).declareBankrupt();
+        else pc->setNextPlayer();  // as when an online turn is ended elsewhere
+        EXPECT_FALSE(pc->isInvoking("removeBankruptButton")) << "stopped at once";
+        EXPECT_EQ(turnButtons(), "");
+        hb.runFor(2.0);
+        EXPECT_EQ(turnButtons(), "") << "no check left to show a button again";
+    }
+}
+
+TEST_F(HumanTurn, AnEndTurnIsIgnoredOnAnotherSeatsTurn) {
+    pc->setCurrentPlayerId(2);
+    const size_t before = lines.size();
+    EXPECT_FALSE(pc->endTurnPressed());
+    menu->endTurnButton->setActive(true);  // a stale button, pressed late
+    press("EndTurnButton");
+    EXPECT_EQ(tycoon::PawnController::getCurrentPlayerIndex(), 2);
+    for (size_t i = before; i < lines.size(); ++i) EXPECT_NE(lines[i].type, "turn") << "the turn did not pass";
+
+    pc->setCurrentPlayerId(0);
+    EXPECT_TRUE(pc->endTurnPressed());
+    EXPECT_EQ(tycoon::PawnController::getCurrentPlayerIndex(), 1);
+}
+
 TEST_F(HumanTurn, EachKindOfSquareOpensItsScreenOrCompletesTheTurn) {
     give(1, 3);
     give(0, 6);

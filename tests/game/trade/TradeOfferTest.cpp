@@ -76,20 +76,37 @@ TEST_F(TradeOffers, ApplyMovesCashBothWaysAndSquaresWithTheirHousesAndMortgages)
     EXPECT_EQ(lines[0].str("step"), "apply");
 }
 
-TEST_F(TradeOffers, AStaleOfferDropsTheSquaresItsGiverNoLongerHolds) {
+TEST_F(TradeOffers, AStaleOfferIsRefusedWholeCashIncluded) {
     seat();
-    give(1, 6);
-    give(1, 8);
-    TradeOffer offer(1, 2, 0, 2000, "6-8-", "");
-    player(1).sellLand(land(8), 0);  // square 8 went back to the bank meanwhile
-    give(3, 8);                      // and on to seat 3
-    const int c1 = player(1).getCash(), c2 = player(2).getCash();
-    offer.apply();
-    EXPECT_EQ(land(6).ownerId, 2);
-    EXPECT_EQ(land(8).ownerId, 3);  // not taken from its new owner
-    EXPECT_EQ(player(1).getCash(), c1 + 2000);
-    EXPECT_EQ(player(2).getCash(), c2 - 2000);
-    EXPECT_EQ(linesOf("trade").back().str("a_cards"), "6-");
+    // A square of A's side now held by another seat, or one of B's side back with the bank: the
+    // cash was agreed for every square, so nothing at all changes hands.
+    struct Case {
+        const char* aCards;
+        const char* bCards;
+        int stale, holder;
+    };
+    for (const Case& c : {Case{"6-8-", "", 8, 3}, Case{"6-", "9-", 9, -1}}) {
+        SCOPED_TRACE(std::string(c.aCards) + " / " + c.bCards);
+        for (int id : {6, 8, 9}) land(id).clear();
+        give(1, 6);
+        give(1, 8);
+        give(2, 9);
+        TradeOffer offer(1, 2, 300, 2000, c.aCards, c.bCards);
+        land(c.stale).clear();
+        if (c.holder >= 0) give(c.holder, c.stale);
+        const int c1 = player(1).getCash(), c2 = player(2).getCash();
+        lines.clear();
+        EXPECT_FALSE(offer.apply());
+        EXPECT_FALSE(offer.applyForRPC());
+        EXPECT_EQ(land(6).ownerId, 1) << "the square still held stays too";
+        EXPECT_EQ(land(c.stale).ownerId, c.holder);
+        EXPECT_EQ(player(1).getCash(), c1);
+        EXPECT_EQ(player(2).getCash(), c2);
+        ASSERT_EQ(lines.size(), 2u) << "one line each, nothing bought or paid";
+        EXPECT_EQ(lines[0].str("step"), "refused");
+        EXPECT_EQ(lines[0].num("land"), c.stale);
+        EXPECT_EQ(lines[0].num("holder"), c.holder);
+    }
 }
 
 TEST_F(TradeOffers, TheWatcherKnowsAnOfferByItsPartiesAndSquaresNotItsCash) {

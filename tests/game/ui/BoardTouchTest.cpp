@@ -170,6 +170,19 @@ TEST_F(BoardTouch, MortgageModeRefusesBuiltGroupsAndAcceptsTransports) {
     EXPECT_TRUE(shown(menu->popups.mortgageMenu));
 }
 
+TEST_F(BoardTouch, APieceStandingOnASquareIsTappedAsTheSquare) {
+    // The mortgage block covers nearly the whole square: unmortgaging is done by tapping it.
+    give(0, 5);
+    player(0).mortgage(5);
+    engine::GameObject& block = e.createObject("5", &land(5).transform());
+    block.transform().setLocalPosition({0, 0.2f, 0});
+    block.addComponent<engine::BoxCollider>().setSize({0.8f, 0.2f, 0.8f});
+    hb.runFrames(1);
+    menu->showPositionPanel(menu->positionPanels.mortgagePanel);
+    EXPECT_EQ(tap(5), Clips{clip(&SoundEffects::buttonClick)});
+    EXPECT_TRUE(shown(menu->popups.mortgageMenu));
+}
+
 TEST_F(BoardTouch, TheSwitchButtonCyclesTheCamerasAndTheChoiceIsRemembered) {
     EXPECT_EQ(cameras->getCurrentCameraIndex(), 1) << "no stored choice: the default camera";
     auto runningCameras = [&] {

@@ -59,7 +59,8 @@ TEST_F(TurnMenus, TheNoticeAppliesTaxAndParkingOnlyOnOK) {
     const struct {
         int landId;
         int change;
-    } cases[] = {{2, -100}, {20, 700}};
+        const char* line;
+    } cases[] = {{2, -100, "tax"}, {20, 700, "parking"}};
     for (const auto& c : cases) {
         SCOPED_TRACE("square " + std::to_string(c.landId));
         menu->endTurnButton->setActive(false);
@@ -68,10 +69,17 @@ TEST_F(TurnMenus, TheNoticeAppliesTaxAndParkingOnlyOnOK) {
         hb.runFor(2.0);
         EXPECT_EQ(player(0).getCash(), cash) << "nothing before OK";
         EXPECT_FALSE(menu->endTurnButton->activeSelf());
+        lines.clear();
         press("ChanceMenu_OKButton");
         EXPECT_FALSE(shown(popups().infoMenu));
         EXPECT_EQ(player(0).getCash(), cash + c.change);
         EXPECT_TRUE(menu->endTurnButton->activeSelf());
+        // The money the human settled is logged as a robot's is, with its change on its own line.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().type, c.line);
+        EXPECT_EQ(lines.front().seat, 0);
+        EXPECT_EQ(lines.front().num("land"), c.landId);
+        EXPECT_EQ(lines.front().changes[0], c.change);
     }
 }
 

@@ -154,6 +154,15 @@ struct Checker {
         int left = -1, count = 0;
         for (int seat = 0; seat < players; ++seat)
             if (!model(seat)->getIsBankrupt()) left = seat, ++count;
+        if (line.at("reason") == "human bankrupt") {
+            // The human's game ends with the human: the best of the seats left is ranked first.
+            const int human = tycoon::PawnController::humanId();
+            if (human < 0 || !model(human)->getIsBankrupt()) fault(e, "ended for the human, who is not bankrupt");
+            if (count < 2) fault(e, "ended for the human with " + std::to_string(count) + " seats left");
+            const int first = line.at("ranking").at(0).get<int>();
+            if (first != e.seat || first == human || model(first)->getIsBankrupt()) fault(e, "the winner is not a seat left");
+            return;
+        }
         if (count != 1) fault(e, std::to_string(count) + " seats left at the end");
         if (line.at("ranking").at(0).get<int>() != left || e.seat != left) fault(e, "the winner is not the seat left");
     }
@@ -223,6 +232,70 @@ INSTANTIATE_TEST_SUITE_P(Tables, RobotGamesToTheEnd,
                                     (info.param.dice == DiceMode::Drawn ? "DrawnDice" : "PhysicalDice");
                          });
 
+// The human's seat played through the screens by the driver, the robots in the others: the same
+// rules after every turn, every game ends, and the sensible policy carries out every step it
+// chose through the screens.
+struct HumanCase {
+    runners::sim::HumanPolicy policy;
+    DiceMode dice;
+};
+
+class HumanGamesToTheEnd : public ::testing::TestWithParam<HumanCase> {};
+
+TEST_P(HumanGamesToTheEnd, KeepTheRulesAndEnd) {
+    QuietLog quiet;
+    RunSettings run;
+    run.games = gamesToPlay(8);
+    run.jobs = testJobs();
+    run.game.seed = 1;
+    run.game.dice = GetParam().dice;
+    run.game.human = GetParam().policy;
+    const bool sensible = GetParam().policy == runners::sim::HumanPolicy::Sensible;
+    Checked checked;
+    std::mutex mutex;
+    std::map<std::string, int> humanLines;  // the human's lines by event
+    const runners::sim::Observer check = checked.observer();
+    const std::vector<GameResult> results = runners::sim::playGames(run, {}, [&](const LoggedEvent& e) {
+        check(e);
+        std::lock_guard lock(mutex);
+        if (e.seat == 0 && e.type != "end") ++humanLines[std::string(e.type)];
+    });
+    EXPECT_EQ(checked.ended, run.games);
+    for (const std::string& f : checked.faults) ADD_FAILURE() << f;
+    int unfinished = 0;
+    for (const GameResult& r : results) {
+        EXPECT_EQ(r.humanSeat, 0);
+        EXPECT_GT(r.humanPresses, 0);
+        EXPECT_TRUE(r.finished || r.reason == "round limit") << "game " << r.game << " stopped: " << r.reason;
+        if (!r.finished) ++unfinished;
+        for (const std::string& f : r.humanFaults) {
+            // What the screens of other pieces still lack (buttons a touch cannot reach) is
+            // reported, not failed here; a step the sensible policy could not carry out is.
+            const bool untouchable = f.find("a touch cannot press it") != std::string::npos;
+            const bool unpayable = f.find("did nothing three times") != std::string::npos;
+            if (f.find("stuck") != std::string::npos || (sensible && !untouchable && !unpayable)) ADD_FAILURE() << "game " << r.game << ": " << f;
+        }
+    }
+    if (sensible) {
+        EXPECT_LE(unfinished, std::max(1, run.games / 20));
+        // The human's own decisions reach the log as a robot's do.
+        for (const char* event : {"roll", "buy", "rent"}) EXPECT_GT(humanLines[event], 0) << event;
+        if (!reducedGames()) {
+            for (const char* event : {"mortgage", "house"}) EXPECT_GT(humanLines[event], 0) << event << ": a step through the screens";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, HumanGamesToTheEnd,
+                         ::testing::Values(HumanCase{runners::sim::HumanPolicy::Sensible, DiceMode::Drawn},
+                                           HumanCase{runners::sim::HumanPolicy::Sensible, DiceMode::Physical},
+                                           HumanCase{runners::sim::HumanPolicy::Monkey, DiceMode::Drawn},
+                                           HumanCase{runners::sim::HumanPolicy::Monkey, DiceMode::Physical}),
+                         [](const auto& info) {
+                             return std::string(info.param.policy == runners::sim::HumanPolicy::Sensible ? "Sensible" : "Monkey") +
+                                    (info.param.dice == DiceMode::Drawn ? "DrawnDice" : "PhysicalDice");
+                         });
+
 struct Captured {
     std::string log, verbose;
     std::vector<GameResult> results;
@@ -277,6 +350,28 @@ TEST(RobotGames, TheSameSeedGivesTheSameLogOnOneThreadOrMany) {
         // One readable line per log line.
         EXPECT_EQ(std::count(one.log.begin(), one.log.end(), '\n'), std::count(one.verbose.begin(), one.verbose.end(), '\n'));
         EXPECT_EQ(one.verbose.rfind("game 0 round 1 | a game of 4 robots begins, seed 77", 0), 0u);
+    }
+}
+
+TEST(RobotGames, AHumanGameReplaysFromItsSeed) {
+    QuietLog quiet;
+    for (auto policy : {runners::sim::HumanPolicy::Sensible, runners::sim::HumanPolicy::Monkey}) {
+        SCOPED_TRACE(runners::sim::humanPolicyName(policy));
+        RunSettings run;
+        run.games = 2;
+        run.game.seed = 5;
+        run.game.human = policy;
+        run.game.maxRounds = reducedGames() ? 4 : 40;
+        run.jobs = 1;
+        const Captured one = play(run);
+        run.jobs = 2;
+        const Captured two = play(run);
+        ASSERT_NE(one.log.find("\"human\":\""), std::string::npos) << "the human's seat line names the policy";
+        EXPECT_TRUE(one.log == two.log) << "the logs differ";
+        RunSettings alone = run;
+        alone.games = 1;
+        alone.game.seed = 6;
+        EXPECT_TRUE(play(alone).log == linesOfGame(one.log, 1)) << "game 1 played alone differs";
     }
 }
 

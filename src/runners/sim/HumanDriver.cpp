@@ -1,0 +1,494 @@
+#include "runners/sim/HumanDriver.h"
+
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/players/AbstractPlayer.h"
+#include "game/players/PawnScript.h"
+#include "game/robot/AbstractBehaviour.h"
+#include "game/robot/PropertyCounter.h"
+#include "game/turn/PawnController.h"
+#include "game/ui/AuctionMenuScript.h"
+#include "game/ui/BuildMenuScript.h"
+#include "game/ui/ChangeCameraScript.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/InputManager.h"
+#include "game/ui/MortgageMenuScript.h"
+#include "game/ui/TradeMenuScript.h"
+
+namespace runners::sim {
+namespace {
+
+using engine::GameObject;
+using tycoon::BusinessConsultant;
+using tycoon::GameMenuController;
+using tycoon::PawnController;
+using Kind = BusinessConsultant::Step::Kind;
+
+// Frames between a lifted touch and the next decision: the press reaches the screens in the
+// frame after the touch began, and what it opens wakes in the frame after that.
+constexpr int kSettleFrames = 2;
+// A step that has not come about after this many presses is given up (and reported).
+constexpr int kGoalPresses = 16;
+
+bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+// The shown object of that name under root, or null.
+GameObject* shownChild(GameObject& root, const std::string& name) {
+    for (engine::Transform* c : root.transform().children()) {
+        GameObject& o = c->gameObject();
+        if (!o.activeSelf()) continue;
+        if (o.name == name) return &o;
+        if (GameObject* below = shownChild(o, name)) return below;
+    }
+    return nullptr;
+}
+
+tycoon::AbstractPlayer* human() {
+    tycoon::PawnScript* p = PawnController::getPlayer(PawnController::humanId());
+    return p ? p->getModel() : nullptr;
+}
+
+bool humansTurn() { return PawnController::humanId() >= 0 && PawnController::getCurrentPlayerIndex() == PawnController::humanId(); }
+
+// Buttons are named for what they do; a per-seat one carries the seat after the word.
+bool isButtonName(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    return end >= 6 && name.compare(end - 6, 6, "Button") == 0;
+}
+
+// Buttons that leave the game scene: not part of playing it.
+bool leavesTheGame(const std::string& name) {
+    return name == "MenuButton" || name == "NewGameButton" || name == "QuitButton" || name == "WinLooseMenu_MenuButton";
+}
+
+// Whether o is root or hangs under it (a piece standing on a square is part of the square).
+bool within(const GameObject& o, const GameObject& root) {
+    for (const GameObject* at = &o; at;) {
+        if (at == &root) return true;
+        const engine::Transform* up = at->transform().parent();
+        at = up ? &up->gameObject() : nullptr;
+    }
+    return false;
+}
+
+tycoon::ChangeCameraScript* boardCameras(engine::Engine& e) {
+    for (const auto& o : e.activeScene().objects())
+        if (auto* c = o->getComponent<tycoon::ChangeCameraScript>()) return c;
+    return nullptr;
+}
+
+engine::Camera* uiCamera(engine::Engine& e) {
+    GameObject* o = e.find("UICamera");
+    return o ? o->getComponent<engine::Camera>() : nullptr;
+}
+
+}  // namespace
+
+const char* humanPolicyName(HumanPolicy policy) {
+    switch (policy) {
+        case HumanPolicy::Sensible: return "sensible";
+        case HumanPolicy::Monkey: return "monkey";
+        case HumanPolicy::None: break;
+    }
+    return "none";
+}
+
+std::optional<HumanPolicy> humanPolicyNamed(const std::string& name) {
+    if (name == "sensible") return HumanPolicy::Sensible;
+    if (name == "monkey") return HumanPolicy::Monkey;
+    return std::nullopt;
+}
+
+tycoon::BusinessConsultant& HumanDriver::consultant() {
+    if (!consultant_) consultant_ = std::make_unique<BusinessConsultant>(PawnController::humanId());
+    return *consultant_;
+}
+
+std::string HumanDriver::describeScreens() {
+    std::string out = "seat " + std::to_string(PawnController::getCurrentPlayerIndex()) + " on turn, time scale " +
+                      std::to_string(engine().time().timeScale) + "; shown:";
+    if (GameMenuController* menu = GameMenuController::instance()) {
+        const GameMenuController::Popups& p = menu->popups;
+        for (const GameObject* popup : {p.pauseMenu, p.buyMenu, p.auctionMenu, p.tradeMenu, p.tradeInfoMenu, p.landInfoMenu, p.mortgageMenu,
+                                        p.buildMenu, p.infoMenu, p.jailMenu, p.bankruptMenu, p.winLooseMenu, p.playerBankruptPromtMenu,
+                                        p.rulesMenu, p.messagesPage})
+            if (shown(popup)) out += " " + popup->name;
+    }
+    out += "; buttons:";
+    for (const auto& o : engine().activeScene().objects())
+        if (isButtonName(o->name) && o->activeInHierarchy()) out += " " + o->name;
+    return out;
+}
+
+const std::vector<HumanDriver::PopupRow>& HumanDriver::popupTable() {
+    // The popup on top first: a prompt or a notice opened over another popup is answered before it.
+    static const std::vector<PopupRow> rows = {
+        {"PlayerBankruptPromtMenu", &HumanDriver::onBankruptcyPrompt},
+        {"BankruptMenu", &HumanDriver::onBankruptNotice},
+        {"TradeInfoMenu", &HumanDriver::onTradeAnnouncement},
+        {"TradeMenu", &HumanDriver::onTradeOffer},
+        {"AuctionMenu", &HumanDriver::onAuction},
+        {"BuyMenu", &HumanDriver::onBuyOffer},
+        {"InfoMenu", &HumanDriver::onNotice},
+        {"JailMenu", &HumanDriver::onJail},
+        {"BuildMenu", &HumanDriver::onBuildMenu},
+        {"MortgageMenu", &HumanDriver::onMortgageMenu},
+        {"LandInfoMenu", &HumanDriver::onLandInfo},
+    };
+    return rows;
+}
+
+void HumanDriver::update() {
+    engine::Input& input = engine::Input::of(engine());
+    if (held) {
+        // The touch began last frame; lift it where it went down.
+        input.pointerUp(finger, heldAt);
+        held = false;
+        settle = kSettleFrames;
+        return;
+    }
+    if (settle > 0) {
+        --settle;
+        return;
+    }
+    if (!GameMenuController::instance() || PawnController::humanId() < 0) return;
+    const tycoon::AbstractPlayer* me = human();
+    if (!me || me->getIsBankrupt()) return;
+    if (shown(GameMenuController::instance()->popups.winLooseMenu)) return;  // the game is over
+    perform(policy == HumanPolicy::Monkey ? decideLikeAMonkey() : decideSensibly());
+}
+
+void HumanDriver::perform(const Action& action) {
+    if (action.button) press(*action.button);
+    else if (action.square >= 0) tap(action.square);
+}
+
+void HumanDriver::fault(const std::string& what) {
+    // What went wrong, then after " | " the particulars of this time. A fault that repeats every
+    // frame would say nothing new.
+    if (faults.size() < 200) faults.push_back("t=" + std::to_string(static_cast<int>(engine().time().unscaledTime)) + "s " + what);
+}
+
+void HumanDriver::press(GameObject& button) {
+    ++presses;
+    pressedInARow = button.name == lastPressed ? pressedInARow + 1 : 1;
+    lastPressed = button.name;
+    engine::Camera* camera = uiCamera(engine());
+    if (camera) {
+        const glm::vec2 at = glm::vec2(camera->worldToScreenPoint(button.transform().position()));
+        const engine::Ray ray = camera->screenPointToRay(at);
+        const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                                    tycoon::InputManager::kTouchLayers);
+        if (hit && hit->object == &button) {
+            engine::Input::of(engine()).pointerDown(++finger, at);
+            held = true;
+            heldAt = at;
+            return;
+        }
+        const std::string why = !button.getComponent<engine::Collider>() ? "it has nothing to touch, no collider"
+                                : hit && hit->object                   ? "\"" + hit->object->name + "\" is in front of it"
+                                                                       : "the touch meets nothing";
+        fault("\"" + button.name + "\" is shown but a touch cannot press it (" + why + "): pressed by program");
+    } else {
+        fault("no interface camera to touch \"" + button.name + "\" through: pressed by program");
+    }
+    tycoon::InputManager::simulatedClickButton() = button.name;
+    settle = kSettleFrames + 1;
+}
+
+void HumanDriver::tap(int square) {
+    ++presses;
+    tycoon::LandScript* land = tycoon::LandsController::getLand(square);
+    tycoon::ChangeCameraScript* cameras = boardCameras(engine());
+    engine::Camera* board = cameras ? cameras->getCurrentCamera() : nullptr;
+    if (land && board) {
+        const GameObject& object = land->gameObject();
+        const auto* collider = object.getComponent<engine::BoxCollider>();
+        const glm::vec3 centre = object.transform().transformPoint(collider ? collider->center() : glm::vec3(0.0f));
+        const glm::vec2 at = glm::vec2(board->worldToScreenPoint(centre));
+        const engine::Ray ray = board->screenPointToRay(at);
+        const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                                    tycoon::InputManager::kTouchLayers);
+        if (hit && hit->object && within(*hit->object, object)) {
+            engine::Input::of(engine()).pointerDown(++finger, at);
+            held = true;
+            heldAt = at;
+            return;
+        }
+        fault("square " + std::to_string(square) + " cannot be tapped through the board camera (" +
+              (hit && hit->object ? "\"" + hit->object->name + "\" is in front" : std::string("nothing there")) + ")");
+    } else {
+        fault("no board camera or square " + std::to_string(square) + " to tap");
+    }
+    settle = kSettleFrames;
+}
+
+// ---------------------------------------------------------------- the monkey
+
+HumanDriver::Action HumanDriver::decideLikeAMonkey() {
+    engine::Random& random = engine().random();
+    // Half the time a square, half the time a shown button (when there is one).
+    std::vector<GameObject*> buttons;
+    for (const auto& o : engine().activeScene().objects())
+        if (isButtonName(o->name) && !leavesTheGame(o->name) && o->activeInHierarchy())
+            buttons.push_back(o.get());
+    Action a;
+    if (!buttons.empty() && random.range(0, 2) == 0) a.button = buttons[static_cast<size_t>(random.range(0, static_cast<int>(buttons.size())))];
+    else a.square = random.range(0, 40);
+    return a;
+}
+
+// ---------------------------------------------------------------- the sensible player
+
+HumanDriver::Action HumanDriver::decideSensibly() {
+    GameMenuController& menu = *GameMenuController::instance();
+    const GameMenuController::Popups& p = menu.popups;
+    for (GameObject* popup : {p.playerBankruptPromtMenu, p.bankruptMenu, p.tradeInfoMenu, p.tradeMenu, p.auctionMenu, p.buyMenu,
+                              p.infoMenu, p.jailMenu, p.buildMenu, p.mortgageMenu, p.landInfoMenu}) {
+        if (!shown(popup)) continue;
+        for (const PopupRow& row : popupTable())
+            if (popup->name == row.popup) {
+                const Action a = (this->*row.handler)(*popup);
+                noteUnanswered(*popup, a);
+                return a;
+            }
+        fault("popup \"" + popup->name + "\" is shown and the driver has nothing to press on it");
+        return {};
+    }
+    if (!humansTurn()) {
+        turnEndPart = 0;
+        goingBankrupt = false;
+        goals.clear();
+        return {};
+    }
+    return onTurnButtons();
+}
+
+void HumanDriver::noteUnanswered(const GameObject& popup, const Action& action) {
+    // An auction waits a while for the robots' bids; anything shown this long with nothing to
+    // press is a popup the human could not leave.
+    constexpr double kPatience = 60.0;
+    const double now = engine().time().unscaledTime;
+    if (action) {
+        unansweredSince = -1;
+    } else if (unansweredSince < 0) {
+        unansweredSince = now;
+    } else if (now - unansweredSince > kPatience) {
+        fault("popup \"" + popup.name + "\" has been shown for a minute with nothing the driver would press on it");
+        unansweredSince = now;
+    }
+}
+
+HumanDriver::Action HumanDriver::onBuyOffer(GameObject& popup) {
+    const tycoon::LandScript* land = tycoon::LandsController::getCurrentLand();
+    const tycoon::AbstractPlayer* me = human();
+    // As a robot: anything priced below the cash in hand is bought, the rest goes to auction.
+    const bool buy = land && me && land->price < me->getCash();
+    return {shownChild(popup, buy ? "BuyMenu_BuyButton" : "BuyMenu_AuctionButton")};
+}
+
+HumanDriver::Action HumanDriver::onNotice(GameObject& popup) { return {shownChild(popup, "ChanceMenu_OKButton")}; }
+
+HumanDriver::Action HumanDriver::onJail(GameObject& popup) {
+    const tycoon::AbstractPlayer* me = human();
+    if (!me) return {};
+    // As a robot: a card first, a roll for a double while cash is short, else the fee.
+    if (me->hasJailCard())
+        if (GameObject* card = shownChild(popup, "JailMenu_UseCardButton")) return {card};
+    if (me->getCash() > 1000)
+        if (GameObject* pay = shownChild(popup, "JailMenu_PayButton")) return {pay};
+    return {shownChild(popup, "JailMenu_RollButton")};
+}
+
+HumanDriver::Action HumanDriver::onAuction(GameObject& popup) {
+    // Bidding on the keypad is not driven: the human passes on the first page and closes the
+    // outcome; the robots bid meanwhile.
+    for (const char* name : {"AuctionMenu_DeclineButton", "AuctionMenu_DeclinePage2Button", "AuctionMenu_FinishButton",
+                             "AuctionMenu_CloseButton"})
+        if (GameObject* b = shownChild(popup, name)) return {b};
+    return {};
+}
+
+HumanDriver::Action HumanDriver::onTradeOffer(GameObject& popup) {
+    const auto& offer = tycoon::TradeMenuScript::offer();
+    const int me = PawnController::humanId();
+    // An offer made to the human is answered as the consultant would; the human's own (opened
+    // by the monkey's kind of tap) is put away.
+    if (offer && tycoon::TradeMenuScript::initiatorId() != me) {
+        bool yes = consultant().reviewOffer(*offer) == tycoon::TradeOffer::Answer::YES;
+        if (yes && lastPressed == "TradeMenu_SubmitButton" && pressedInARow >= 3) {
+            // Accepting is refused while a side cannot pay what the offer says (the proposer
+            // may have spent it since): the offer is declined instead.
+            std::string sides;
+            for (int seat : {offer->getAId(), offer->getBId()})
+                if (const tycoon::PawnScript* p = PawnController::getPlayer(seat); p && p->getModel())
+                    sides += " seat " + std::to_string(seat) + " pays " + std::to_string(offer->getCash(seat)) + " of its " +
+                             std::to_string(p->getModel()->getCash()) + ";";
+            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times: declined instead | proposed by seat " +
+                  std::to_string(tycoon::TradeMenuScript::initiatorId()) + ";" + sides);
+            yes = false;
+        }
+        return {shownChild(popup, yes ? "TradeMenu_SubmitButton" : "TradeMenu_DeclineButton")};
+    }
+    return {shownChild(popup, "TradeMenu_CancelButton")};
+}
+
+HumanDriver::Action HumanDriver::onTradeAnnouncement(GameObject& popup) { return {shownChild(popup, "TradeInfoMenu_OKButton")}; }
+
+HumanDriver::Action HumanDriver::onBankruptNotice(GameObject& popup) { return {shownChild(popup, "BankruptMenu_OKButton")}; }
+
+HumanDriver::Action HumanDriver::onBankruptcyPrompt(GameObject& popup) {
+    return {shownChild(popup, goingBankrupt ? "PlayerBankruptPromtMenu_YesButton" : "PlayerBankruptPromtMenu_CancelButton")};
+}
+
+HumanDriver::Action HumanDriver::onLandInfo(GameObject& popup) { return {shownChild(popup, "LandInfoMenu_CloseButton")}; }
+
+HumanDriver::Action HumanDriver::onBuildMenu(GameObject& popup) {
+    const tycoon::LandScript* land = tycoon::BuildMenuScript::currentLand();
+    auto* builder = popup.getComponent<tycoon::BuildMenuScript>();
+    if (goals.empty() || goals.front().step.kind != Kind::Houses || !land || !builder || land->id != goals.front().step.landId)
+        return {shownChild(popup, "BuildMenu_CancelButton")};
+    Goal& goal = goals.front();
+    if (++goal.presses > kGoalPresses) {
+        fault("the builder of square " + std::to_string(land->id) + " did not take a plan of " + std::to_string(goal.step.houses) +
+              " houses: given up");
+        goals.erase(goals.begin());
+        return {shownChild(popup, "BuildMenu_CancelButton")};
+    }
+    const int planned = builder->getHouseCountChange();
+    if (planned < goal.step.houses) {
+        if (GameObject* house = shownChild(popup, "BuildMenu_BuyHouseButton")) return {house};
+        return {shownChild(popup, "BuildMenu_BuyHotelButton")};
+    }
+    if (planned > goal.step.houses) return {shownChild(popup, "BuildMenu_SellButton")};
+    return {shownChild(popup, "BuildMenu_CloseButton")};
+}
+
+HumanDriver::Action HumanDriver::onMortgageMenu(GameObject& popup) {
+    const tycoon::LandScript* land = tycoon::MortgageMenuScript::currentLand();
+    if (goals.empty() || !land || land->id != goals.front().step.landId || goals.front().step.kind == Kind::Houses)
+        return {shownChild(popup, "MortgageMenu_CloseButton")};
+    Goal& goal = goals.front();
+    if (++goal.presses > kGoalPresses) {
+        fault("the mortgage of square " + std::to_string(land->id) + " did not change: given up");
+        goals.erase(goals.begin());
+        return {shownChild(popup, "MortgageMenu_CloseButton")};
+    }
+    const bool mortgage = goal.step.kind == Kind::Mortgage;
+    return {shownChild(popup, mortgage ? "MortgageMenu_MortgageButton" : "MortgageMenu_UnmortgageButton")};
+}
+
+bool HumanDriver::goalDone(const Goal& goal) const {
+    const tycoon::LandScript* land = tycoon::LandsController::getLand(goal.step.landId);
+    if (!land) return true;
+    switch (goal.step.kind) {
+        case Kind::Mortgage: return land->isMortgaged;
+        case Kind::Unmortgage: return !land->isMortgaged;
+        case Kind::Houses: return land->houseCount == goal.housesAtStart + goal.step.houses;
+    }
+    return true;
+}
+
+void HumanDriver::startGoals(const std::vector<BusinessConsultant::Step>& steps) {
+    goals.clear();
+    for (const BusinessConsultant::Step& step : steps) {
+        const tycoon::LandScript* land = tycoon::LandsController::getLand(step.landId);
+        goals.push_back({step, land ? land->houseCount : 0, 0});
+    }
+}
+
+bool HumanDriver::planTurnEnd() {
+    const tycoon::AbstractPlayer* me = human();
+    if (!me) return false;
+    BusinessConsultant& c = consultant();
+    const tycoon::AbstractBehaviour::Plan plan = c.behaviour().plan();
+    // The consultant's turn-end plan one part at a time, each made from the board as the last
+    // one left it, as a robot's is; proposing trades is left out (the composer is not driven).
+    while (turnEndPart < 4) {
+        const int part = ++turnEndPart;
+        if (part == 1) {
+            c.propertyCounter().refreshData();
+            if (me->getCash() >= plan.mortgageBelowCash) continue;
+            const BusinessConsultant::MortgagePlan raise = c.planMortgages();
+            goingBankrupt = raise.bankrupt;
+            startGoals(raise.steps);
+        } else if (part == 2) {
+            if (goingBankrupt || c.propertyCounter().ownedInProgressKarvonies.empty()) continue;
+            startGoals(c.planHouses());
+        } else if (part == 3) {
+            if (goingBankrupt) continue;
+            startGoals(c.planUnmortgages(plan.unmortgageCash));
+        }
+        if (!goals.empty()) return true;
+    }
+    return false;
+}
+
+HumanDriver::Action HumanDriver::towardsGoal() {
+    GameMenuController& menu = *GameMenuController::instance();
+    const GameMenuController::Panels& panels = menu.positionPanels;
+    Goal& goal = goals.front();
+    if (++goal.presses > kGoalPresses) {
+        fault("step on square " + std::to_string(goal.step.landId) + " could not be reached through the board modes: given up");
+        goals.erase(goals.begin());
+        return {};
+    }
+    const bool houses = goal.step.kind == Kind::Houses;
+    GameObject* wanted = houses ? panels.buildPanel : panels.mortgagePanel;
+    GameObject* other = houses ? panels.mortgagePanel : panels.buildPanel;
+    if (shown(wanted)) return Action{nullptr, goal.step.landId};
+    if (shown(other)) return {shownChild(*other, houses ? "MortgageFinishButton" : "BuildFinishButton")};
+    if (shown(panels.mainButtonsPanel)) return {shownChild(*panels.mainButtonsPanel, houses ? "BuildButton" : "MortgageButton")};
+    return {};
+}
+
+HumanDriver::Action HumanDriver::onTurnButtons() {
+    GameMenuController& menu = *GameMenuController::instance();
+    const tycoon::AbstractPlayer* me = human();
+    if (!me) return {};
+    while (!goals.empty() && goalDone(goals.front())) goals.erase(goals.begin());
+
+    const bool atEnd = shown(menu.endTurnButton) || shown(menu.bankruptButton);
+    if (shown(menu.rollButton) && !atEnd) {
+        // A new roll (the turn's first, or again after a double): a debt is paid off first, as
+        // a robot's turn end after the double would have.
+        if (turnEndPart == 0 && me->getCash() < 0 && goals.empty()) {
+            turnEndPart = 4;
+            startGoals(consultant().planMortgages().steps);
+        }
+        if (!goals.empty()) return towardsGoal();
+        turnEndPart = 0;
+        return {menu.rollButton};
+    }
+    if (!atEnd) return {};  // the dice roll, the pawn walks, a robot acts
+    if (!goals.empty()) return towardsGoal();
+    if (planTurnEnd()) return towardsGoal();
+
+    // Back to the main mode, then the end of the turn.
+    const GameMenuController::Panels& panels = menu.positionPanels;
+    if (shown(panels.buildPanel)) return {shownChild(*panels.buildPanel, "BuildFinishButton")};
+    if (shown(panels.mortgagePanel)) return {shownChild(*panels.mortgagePanel, "MortgageFinishButton")};
+    if (goingBankrupt || (me->getCash() < 0 && shown(menu.bankruptButton) && !shown(menu.endTurnButton))) {
+        goingBankrupt = true;
+        if (shown(menu.bankruptButton)) return {menu.bankruptButton};
+        return {};
+    }
+    if (shown(menu.endTurnButton)) {
+        turnEndPart = 0;
+        return {menu.endTurnButton};
+    }
+    return {};  // cash raised: the end-turn button comes back with the next debt check
+}
+
+}  // namespace runners::sim

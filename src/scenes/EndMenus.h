@@ -1,0 +1,25 @@
+#pragma once
+// How a game pauses and ends on screen: the heads-up pause button (P or the back key), the pause
+// page with the rules page it opens, the notice that another seat went bankrupt, the offer of a
+// rewarded video beside the bankruptcy button, and the end screen. Built hidden and registered
+// with the game menu controller, which shows them.
+namespace engine {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace engine
+
+namespace tycoon {
+class GameMenuController;
+}
+
+namespace scenes {
+
+/// Builds the popups under parent and registers them with menu; the bankruptcy button (built by
+/// the turn's menus) gets its video offer.
+void buildEndMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::GameMenuController& menu);
+/// The heads-up "PauseButton" under a column of the heads-up interface, at x, y; hidden until a
+/// table with a local human is set.
+engine::GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& column, float x, float y);
+
+}  // namespace scenes
