@@ -30,6 +30,20 @@ std::vector<DocShot> docShots() {
         board("corner.png", 107, 2),
         popup("start"),
         popup("queue"),
+        popup("continue"),
+        popup("buy"),
+        popup("card"),
+        popup("card", 3, "RU"),
+        popup("jail"),
+        popup("landinfo"),
+        popup("build", 2),
+        popup("mortgage"),
+        popup("auction"),
+        popup("trade"),
+        popup("trade", 3, "RU"),
+        popup("bankrupt"),
+        popup("pause"),
+        popup("end"),
     };
 }
 

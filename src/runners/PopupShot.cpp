@@ -5,10 +5,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/board/LandScript.h"
+#include "game/board/LandsController.h"
+#include "game/progress/GameStateSaver.h"
 #include "game/setup/GameManager.h"
+#include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
 #include "runners/Programs.h"
+#include "runners/sim/HumanDriver.h"
 #include "scenes/Scenes.h"
 
 namespace runners {
@@ -56,7 +61,34 @@ public:
     bool toQueue() { return shown(popups().startMenu) && press("StartMenu_StartButton") && until([&] { return shown(e_.find("QueueMenu_OKButton")); }, 10.0); }
     bool startGame() { return toQueue() && press("QueueMenu_OKButton") && until([&] { return shown(popups().gameUI); }, 5.0); }
 
+    // The solo game played, the human's seat by the sensible driver, until the condition holds
+    // (checked between the driver's presses); false when the game ends or time runs out first.
+    bool play(const std::function<bool()>& condition, double seconds = kLongestGame) {
+        if (!driver_ && !startGame()) return false;
+        if (!driver_) driver_ = &e_.createObject("HumanDriver").addComponent<sim::HumanDriver>(sim::HumanPolicy::Sensible);
+        driver_->setEnabled(true);
+        until([&] { return condition() || shown(popups().winLooseMenu); }, seconds);
+        // The person at the screen takes over: nothing more is pressed for the picture.
+        driver_->setEnabled(false);
+        return condition();
+    }
+    // The human's turn, before the roll.
+    bool humansRoll() {
+        return play([&] { return shown(tycoon::GameMenuController::instance()->rollButton) && !tycoon::GameMenuController::instance()->isPopupActive(); });
+    }
+    // A square of the human's own, as the board camera's tap gives it.
+    static int ownSquare() {
+        for (const tycoon::LandScript* land : tycoon::LandsController::getLands())
+            if (land && land->ownerId == tycoon::PawnController::humanId()) return land->id;
+        return -1;
+    }
+
+    // A whole game of four takes an hour or two on the game's clock.
+    static constexpr double kLongestGame = 4 * 3600.0;
+
 private:
+    sim::HumanDriver* driver_ = nullptr;
+
     engine::Engine& e_;
 };
 
@@ -71,9 +103,40 @@ constexpr Popup kPopups[] = {
     // A game left after a few turns: opened again, the scene offers to continue it.
     {"continue",
      [](Stage& s) {
-         if (!s.startGame()) return false;
-         s.wait(20.0);
+         if (!s.play([] { return tycoon::GameStateSaver::instance().isGameSaved(); }) || !s.humansRoll()) return false;
          return s.openSoloGame() && shown(s.popups().loadSavedGameMenu);
+     }},
+    {"buy", [](Stage& s) { return s.play([&] { return shown(s.popups().buyMenu); }); }},
+    {"card", [](Stage& s) { return s.play([&] { return shown(s.popups().infoMenu); }); }},
+    {"jail", [](Stage& s) { return s.play([&] { return shown(s.popups().jailMenu); }); }},
+    {"auction", [](Stage& s) { return s.play([&] { return shown(s.popups().auctionMenu); }); }},
+    {"trade", [](Stage& s) { return s.play([&] { return shown(s.popups().tradeMenu); }); }},
+    {"bankrupt", [](Stage& s) { return s.play([&] { return shown(s.popups().bankruptMenu); }); }},
+    // The end screen, once its rows have come in one by one.
+    {"end",
+     [](Stage& s) {
+         if (!s.play([&] { return shown(s.popups().winLooseMenu); })) return false;
+         s.wait(4.0);
+         return true;
+     }},
+    {"pause", [](Stage& s) { return s.humansRoll() && s.press("PauseButton") && shown(s.popups().pauseMenu); }},
+    // A square's card: a tap on a square of the human's own between rolls.
+    {"landinfo",
+     [](Stage& s) {
+         if (!s.play([&] { return Stage::ownSquare() >= 0; }) || !s.humansRoll()) return false;
+         tycoon::GameMenuController::instance()->clickOnLandEvent(Stage::ownSquare());
+         s.wait(0.5);
+         return shown(s.popups().landInfoMenu);
+     }},
+    // The house builder: the driver opens it once its seat can build.
+    {"build", [](Stage& s) { return s.play([&] { return shown(s.popups().buildMenu); }); }},
+    // The mortgage card: the board mode, then a tap on a square of the human's own.
+    {"mortgage",
+     [](Stage& s) {
+         if (!s.play([&] { return Stage::ownSquare() >= 0; }) || !s.humansRoll() || !s.press("MortgageButton")) return false;
+         tycoon::GameMenuController::instance()->clickOnLandEvent(Stage::ownSquare());
+         s.wait(0.5);
+         return shown(s.popups().mortgageMenu);
      }},
 };
 

@@ -25,7 +25,8 @@ void MortgageMenuScript::onEnable() {
     const LandScript* land = currentLand();
     if (!land) return;
     if (popupImageMeshRenderer) popupImageMeshRenderer->setSharedMaterial(land->popupImage);
-    if (title) title->text = land->title();
+    // A transport's or company's picture carries its name; a country's is written over its band.
+    if (title) title->text = land->type == LandType::Land ? land->title() : "";
     if (mortgagePrice)
         mortgagePrice->text = StringFormatter::formatMoney(land->isMortgaged ? land->getUnmortgagePrice() : land->getMortgageValue());
     if (unmortageButton) unmortageButton->setActive(land->isMortgaged);
