@@ -1,9 +1,11 @@
 // Robots playing in a 1280x720 window with thrown dice (the whole board, four pawns, four
 // panels), as `tycoon watch` shows them:
 //
-//   bench_play frames MODE [seconds=20]  CPU of each drawn frame at a fixed quality mode (LOW,
+//   bench_play frames MODE [seconds=20] [popup]
+//                                        CPU of each drawn frame at a fixed quality mode (LOW,
 //                                        NORMAL or HIGH), all threads of the process counted
-//                                        (the GL driver's too): median, p95, worst
+//                                        (the GL driver's too): median, p95, worst; with popup,
+//                                        the buy offer stays open over the board meanwhile
 //   bench_play game [max-seconds=900]    a whole game at four times normal speed: the worst
 //                                        frame's wall time (no pacing, so no frame waits)
 //   bench_play settle [seconds=180]      normal speed and pacing from the first start: where
@@ -26,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "game/presentation/QualityManager.h"
+#include "game/ui/GameMenuController.h"
 #include "runners/RobotShow.h"
 
 namespace {
@@ -62,7 +65,7 @@ struct Table {
     }
 };
 
-int frames(const char* mode, double duration) {
+int frames(const char* mode, double duration, bool popup) {
     if (!tycoon::QualityManager::parse(mode) || std::string(mode) == "NONE") {
         std::fprintf(stderr, "bench_play: the mode is LOW, NORMAL or HIGH, not %s\n", mode);
         return 2;
@@ -73,6 +76,14 @@ int frames(const char* mode, double duration) {
         return 1;
     }
     for (int i = 0; i < 60; ++i) t.window.runFrame();  // shaders built, the first throw under way
+    if (popup) {
+        auto* menus = tycoon::GameMenuController::instance();
+        if (!menus || !menus->openBuyOffer()) {
+            std::fprintf(stderr, "bench_play: the game scene has no buy offer to open\n");
+            return 1;
+        }
+        for (int i = 0; i < 30; ++i) t.window.runFrame();  // the popup built and drawn
+    }
     std::vector<double> ms;
     const auto start = Clock::now();
     while (seconds(Clock::now() - start) < duration) {
@@ -82,7 +93,8 @@ int frames(const char* mode, double duration) {
         const double cpu = processCpuSeconds() - c0;
         if (t.window.picturesDrawn() > drawn) ms.push_back(cpu * 1000.0);
     }
-    std::printf("%s: frame CPU %.2f ms median, %.2f ms p95, %.2f ms worst over %zu drawn frames in %.0f s (mode %s)\n", mode,
+    std::printf("%s%s: frame CPU %.2f ms median, %.2f ms p95, %.2f ms worst over %zu drawn frames in %.0f s (mode %s)\n", mode,
+                popup ? " with the buy offer open" : "",
                 percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0), ms.size(), duration,
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;
@@ -158,7 +170,7 @@ int settle(double duration) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what != "frames" && what != "game" && what != "settle") {
-        std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] | game [max-seconds] | settle [seconds]\n");
+        std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] [popup] | game [max-seconds] | settle [seconds]\n");
         return 2;
     }
     const char* display = std::getenv("DISPLAY");
@@ -176,10 +188,11 @@ int main(int argc, char** argv) {
     engine::log::setLevel(engine::LogLevel::Warning);
     if (what == "frames") {
         if (argc < 3) {
-            std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds]\n");
+            std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] [popup]\n");
             return 2;
         }
-        return frames(argv[2], argc > 3 ? std::max(1.0, std::strtod(argv[3], nullptr)) : 20.0);
+        return frames(argv[2], argc > 3 ? std::max(1.0, std::strtod(argv[3], nullptr)) : 20.0,
+                      argc > 4 && std::string(argv[4]) == "popup");
     }
     if (what == "game") return game(argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 900.0);
     return settle(argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 180.0);

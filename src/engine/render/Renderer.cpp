@@ -1104,6 +1104,14 @@ std::string Renderer::glRenderer() const {
     return s ? s : "";
 }
 
+void Renderer::presentTo(unsigned target) {
+    Impl& i = *impl_;
+    if (i.targetKnown && i.target == target) return;
+    i.targetKnown = true;
+    i.target = target;
+    i.targetDepthBits = Impl::depthBitsOf(target);
+}
+
 void Renderer::renderCameras(Engine& engine, int width, int height) {
     Impl& i = *impl_;
     stats_ = {};
@@ -1215,11 +1223,7 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
 
 void Renderer::present(Engine& engine, unsigned target) {
     Impl& i = *impl_;
-    if (!i.targetKnown || i.target != target) {
-        i.targetKnown = true;
-        i.target = target;
-        i.targetDepthBits = Impl::depthBitsOf(target);
-    }
+    presentTo(target);
     if (i.drawnFrame != engine.time().frameCount) {
         // Nothing drew this frame (no render hook): show an empty frame rather than an old one.
         const Screen& s = Screen::of(engine);

@@ -32,6 +32,10 @@ public:
     /// Draws the engine's GUI requests of its current frame (and the text entry panel while one
     /// is open) over the frame, then copies the frame to the framebuffer target (0: the window).
     void present(Engine& engine, unsigned target);
+    /// Names the framebuffer frames will be presented to before the first is drawn, so that the
+    /// first can be drawn straight into it too (the copy of a frame costs a software GL a shader
+    /// built on first use, tens of milliseconds at start).
+    void presentTo(unsigned target);
 
     struct Stats {
         int cameras = 0;     ///< cameras drawn in the last frame
