@@ -588,9 +588,37 @@ struct Renderer::Impl {
             for (int y = 0; y < h; ++y)
                 std::copy(src + static_cast<size_t>(h - 1 - y) * w * bpp, src + static_cast<size_t>(h - y) * w * bpp,
                           flipped.begin() + static_cast<std::ptrdiff_t>(y) * w * bpp);
-            glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                         flipped.data());
-            if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+            const GLint internal = alpha ? GL_R8 : GL_RGBA8;
+            const GLenum format = alpha ? GL_RED : GL_RGBA;
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, flipped.data());
+            if (mip && software) {
+                // A software GL builds a shader of its own for glGenerateMipmap, for each format on
+                // its first use: 60 to 150 ms in the frame that first shows a picture. The same
+                // box filter on the CPU takes a fraction of a millisecond for small pictures.
+                std::vector<std::uint8_t> level = std::move(flipped), next;
+                for (int lw = w, lh = h, n = 1; lw > 1 || lh > 1; ++n) {
+                    const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+                    next.assign(static_cast<size_t>(nw) * nh * bpp, 0);
+                    for (int y = 0; y < nh; ++y)
+                        for (int x = 0; x < nw; ++x) {
+                            const int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
+                            const int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
+                            for (int c = 0; c < bpp; ++c) {
+                                const auto at = [&](int xx, int yy) {
+                                    return static_cast<int>(level[(static_cast<size_t>(yy) * lw + xx) * bpp + c]);
+                                };
+                                next[(static_cast<size_t>(y) * nw + x) * bpp + c] =
+                                    static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                            }
+                        }
+                    glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+                    std::swap(level, next);
+                    lw = nw;
+                    lh = nh;
+                }
+            } else if (mip) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
             const GLint wrap = t->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
