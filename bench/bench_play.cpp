@@ -7,7 +7,8 @@
 //                                        (the GL driver's too): median, p95, worst; with popup,
 //                                        the buy offer stays open over the board meanwhile
 //   bench_play game [max-seconds=900]    a whole game at four times normal speed: the worst
-//                                        frame's wall time (no pacing, so no frame waits)
+//                                        frame's wall time (no pacing, so no frame waits) and
+//                                        its CPU (all threads), which others' load does not add to
 //   bench_play settle [seconds=180]      normal speed and pacing from the first start: where
 //                                        the quality watch settles, and how often it changed
 //
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,25 +117,32 @@ int game(double maxSeconds) {
         if (draw) draw();
         drawMs = seconds(Clock::now() - d0) * 1000.0;
     };
-    std::vector<double> ms;
+    // CPU besides wall time: on a shared machine a frame's wall time also holds the time others
+    // had the cores.
+    std::vector<double> ms, cpuMs;
     const auto start = Clock::now();
     while (!t.show->finished() && seconds(Clock::now() - start) < maxSeconds) {
         const auto f0 = Clock::now();
+        const double c0 = processCpuSeconds();
+        const double fixed0 = t.e.time().fixedTime;
         drawMs = 0;
         t.window.runFrame();
+        const int steps = static_cast<int>(std::lround((t.e.time().fixedTime - fixed0) / 0.02));
         ms.push_back(seconds(Clock::now() - f0) * 1000.0);
+        cpuMs.push_back((processCpuSeconds() - c0) * 1000.0);
         if (ms.size() > 1) worstDrawMs = std::max(worstDrawMs, drawMs);
         if (ms.size() > 1 && ms.back() > 100.0)
-            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms) at %.1f s, turn %d\n", ms.back(), drawMs,
-                         seconds(Clock::now() - start), t.show->turnsPlayed());
+            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms, CPU %.1f ms, %d physics steps) at %.1f s, turn %d\n",
+                         ms.back(), drawMs, cpuMs.back(), steps, seconds(Clock::now() - start), t.show->turnsPlayed());
     }
     // The first frame draws the scene for the first time (every upload); the rest is play.
     const double first = ms.empty() ? 0 : ms.front();
     if (!ms.empty()) ms.erase(ms.begin());
+    if (!cpuMs.empty()) cpuMs.erase(cpuMs.begin());
     std::printf("game: %s after %d turns in %.0f s; first frame %.1f ms, then frame wall time %.2f ms median, %.2f ms p99, "
-                "%.1f ms worst over %zu frames; drawing at worst %.1f ms (mode %s)\n",
+                "%.1f ms worst over %zu frames; drawing at worst %.1f ms; frame CPU %.1f ms worst (mode %s)\n",
                 t.show->finished() ? "over" : "NOT over", t.show->turnsPlayed(), seconds(Clock::now() - start), first,
-                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(), worstDrawMs,
+                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(), worstDrawMs, percentile(cpuMs, 1.0),
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;
 }

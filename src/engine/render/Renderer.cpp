@@ -467,8 +467,9 @@ struct Renderer::Impl {
         return v;
     }
 
-    // Merges overlapping or nearby rectangles (and all into one past a few), so that no pixel
-    // is drawn twice and each rectangle is worth its pass over the draws.
+    // Merges rectangles whose union is not much larger than they are (and all into one past a
+    // few), so that each is worth its pass over the draws. Rectangles left overlapping are still
+    // right: each pass clears its rectangle before drawing it.
     static void mergeDamage(std::vector<PixelRect>& rs) {
         std::erase_if(rs, [](const PixelRect& r) { return r.empty(); });
         constexpr long long kSlack = 48 * 48;
