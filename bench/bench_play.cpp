@@ -1,11 +1,14 @@
 // Robots playing in a 1280x720 window with thrown dice (the whole board, four pawns, four
 // panels), as `tycoon watch` shows them:
 //
-//   bench_play frames MODE [seconds=20]  CPU of each drawn frame at a fixed quality mode (LOW,
+//   bench_play frames MODE [seconds=20] [popup]
+//                                        CPU of each drawn frame at a fixed quality mode (LOW,
 //                                        NORMAL or HIGH), all threads of the process counted
-//                                        (the GL driver's too): median, p95, worst
+//                                        (the GL driver's too): median, p95, worst; with popup,
+//                                        the buy offer stays open over the board meanwhile
 //   bench_play game [max-seconds=900]    a whole game at four times normal speed: the worst
-//                                        frame's wall time (no pacing, so no frame waits)
+//                                        frame's wall time (no pacing, so no frame waits) and
+//                                        its CPU (all threads), which others' load does not add to
 //   bench_play settle [seconds=180]      normal speed and pacing from the first start: where
 //                                        the quality watch settles, and how often it changed
 //
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "game/presentation/QualityManager.h"
+#include "game/ui/GameMenuController.h"
 #include "runners/RobotShow.h"
 
 namespace {
@@ -62,7 +67,7 @@ struct Table {
     }
 };
 
-int frames(const char* mode, double duration) {
+int frames(const char* mode, double duration, bool popup) {
     if (!tycoon::QualityManager::parse(mode) || std::string(mode) == "NONE") {
         std::fprintf(stderr, "bench_play: the mode is LOW, NORMAL or HIGH, not %s\n", mode);
         return 2;
@@ -73,6 +78,14 @@ int frames(const char* mode, double duration) {
         return 1;
     }
     for (int i = 0; i < 60; ++i) t.window.runFrame();  // shaders built, the first throw under way
+    if (popup) {
+        auto* menus = tycoon::GameMenuController::instance();
+        if (!menus || !menus->openBuyOffer()) {
+            std::fprintf(stderr, "bench_play: the game scene has no buy offer to open\n");
+            return 1;
+        }
+        for (int i = 0; i < 30; ++i) t.window.runFrame();  // the popup built and drawn
+    }
     std::vector<double> ms;
     const auto start = Clock::now();
     while (seconds(Clock::now() - start) < duration) {
@@ -82,7 +95,8 @@ int frames(const char* mode, double duration) {
         const double cpu = processCpuSeconds() - c0;
         if (t.window.picturesDrawn() > drawn) ms.push_back(cpu * 1000.0);
     }
-    std::printf("%s: frame CPU %.2f ms median, %.2f ms p95, %.2f ms worst over %zu drawn frames in %.0f s (mode %s)\n", mode,
+    std::printf("%s%s: frame CPU %.2f ms median, %.2f ms p95, %.2f ms worst over %zu drawn frames in %.0f s (mode %s)\n", mode,
+                popup ? " with the buy offer open" : "",
                 percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0), ms.size(), duration,
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;
@@ -103,25 +117,32 @@ int game(double maxSeconds) {
         if (draw) draw();
         drawMs = seconds(Clock::now() - d0) * 1000.0;
     };
-    std::vector<double> ms;
+    // CPU besides wall time: on a shared machine a frame's wall time also holds the time others
+    // had the cores.
+    std::vector<double> ms, cpuMs;
     const auto start = Clock::now();
     while (!t.show->finished() && seconds(Clock::now() - start) < maxSeconds) {
         const auto f0 = Clock::now();
+        const double c0 = processCpuSeconds();
+        const double fixed0 = t.e.time().fixedTime;
         drawMs = 0;
         t.window.runFrame();
+        const int steps = static_cast<int>(std::lround((t.e.time().fixedTime - fixed0) / 0.02));
         ms.push_back(seconds(Clock::now() - f0) * 1000.0);
+        cpuMs.push_back((processCpuSeconds() - c0) * 1000.0);
         if (ms.size() > 1) worstDrawMs = std::max(worstDrawMs, drawMs);
         if (ms.size() > 1 && ms.back() > 100.0)
-            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms) at %.1f s, turn %d\n", ms.back(), drawMs,
-                         seconds(Clock::now() - start), t.show->turnsPlayed());
+            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms, CPU %.1f ms, %d physics steps) at %.1f s, turn %d\n",
+                         ms.back(), drawMs, cpuMs.back(), steps, seconds(Clock::now() - start), t.show->turnsPlayed());
     }
     // The first frame draws the scene for the first time (every upload); the rest is play.
     const double first = ms.empty() ? 0 : ms.front();
     if (!ms.empty()) ms.erase(ms.begin());
+    if (!cpuMs.empty()) cpuMs.erase(cpuMs.begin());
     std::printf("game: %s after %d turns in %.0f s; first frame %.1f ms, then frame wall time %.2f ms median, %.2f ms p99, "
-                "%.1f ms worst over %zu frames; drawing at worst %.1f ms (mode %s)\n",
+                "%.1f ms worst over %zu frames; drawing at worst %.1f ms; frame CPU %.1f ms worst (mode %s)\n",
                 t.show->finished() ? "over" : "NOT over", t.show->turnsPlayed(), seconds(Clock::now() - start), first,
-                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(), worstDrawMs,
+                percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1.0), ms.size(), worstDrawMs, percentile(cpuMs, 1.0),
                 tycoon::QualityManager::nameOf(tycoon::QualityManager::_currentMode()).c_str());
     return 0;
 }
@@ -158,7 +179,7 @@ int settle(double duration) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what != "frames" && what != "game" && what != "settle") {
-        std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] | game [max-seconds] | settle [seconds]\n");
+        std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] [popup] | game [max-seconds] | settle [seconds]\n");
         return 2;
     }
     const char* display = std::getenv("DISPLAY");
@@ -176,10 +197,11 @@ int main(int argc, char** argv) {
     engine::log::setLevel(engine::LogLevel::Warning);
     if (what == "frames") {
         if (argc < 3) {
-            std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds]\n");
+            std::fprintf(stderr, "usage: bench_play frames LOW|NORMAL|HIGH [seconds] [popup]\n");
             return 2;
         }
-        return frames(argv[2], argc > 3 ? std::max(1.0, std::strtod(argv[3], nullptr)) : 20.0);
+        return frames(argv[2], argc > 3 ? std::max(1.0, std::strtod(argv[3], nullptr)) : 20.0,
+                      argc > 4 && std::string(argv[4]) == "popup");
     }
     if (what == "game") return game(argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 900.0);
     return settle(argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 180.0);

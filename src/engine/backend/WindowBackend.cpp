@@ -229,6 +229,11 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return "cannot draw in the window: " + error;
     }
+    // A software GL's window (Mesa's on X) shows a copy of one back buffer that stays as it was
+    // drawn, so frames are drawn again only where they change; a GPU's swapped buffers do not
+    // keep their pictures, and it fills pixels nearly for free.
+    i.renderer->setWindowKeepsPicture(i.renderer->isSoftware());
+    i.renderer->presentTo(0);
     keepLoadedLibraries();
     SDL_StopTextInput();
     i.textInputOn = false;

@@ -29,7 +29,9 @@ thread_local ThreadFonts t_fonts;
 
 constexpr int kPadding = 2;  // empty pixels around each glyph so filtering does not bleed
 
-int pageSizeFor(int pixelSize) { return pixelSize >= 48 ? 2048 : pixelSize >= 24 ? 1024 : 512; }
+// One 1024 page holds the Latin and Cyrillic glyphs of the 64 px 3D text; a 2048 page kept four
+// times the memory twice (its pixels and the GL copy with its mipmaps) for the same pictures.
+int pageSizeFor(int pixelSize) { return pixelSize >= 24 ? 1024 : 512; }
 }  // namespace
 
 struct FontAtlas::Impl {

@@ -60,6 +60,7 @@ void OffscreenTarget::ensureFramebuffer() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
     fbWidth_ = width_;
     fbHeight_ = height_;
+    renderer_->presentTo(fbo_);
 }
 
 void OffscreenTarget::attach(Engine& engine) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +111,7 @@ struct Vertex {
 struct GpuBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the vertices' box, for where a draw can reach on screen
     void create() {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -136,6 +138,11 @@ struct GpuBuffers {
                      usage);
         glBindVertexArray(0);
         count = static_cast<GLsizei>(idx.size());
+        lo = hi = verts.empty() ? glm::vec3(0.0f) : glm::vec3(verts[0].px, verts[0].py, verts[0].pz);
+        for (const Vertex& v : verts) {
+            lo = glm::min(lo, glm::vec3(v.px, v.py, v.pz));
+            hi = glm::max(hi, glm::vec3(v.px, v.py, v.pz));
+        }
     }
     void destroy() {
         if (vao) glDeleteVertexArrays(1, &vao);
@@ -175,8 +182,25 @@ struct TextKey {
 
 struct TextCache {
     TextKey signature;
+    std::uint64_t generation = 0;  // counts rebuilds of the geometry
     std::vector<std::pair<int, GpuBuffers>> pages;  // atlas page, its quads
     std::int64_t lastFrame = 0;
+};
+
+// Pixels [x0, x1) x [y0, y1) of the framebuffer, y up.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    PixelRect operator&(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    PixelRect operator|(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool operator==(const PixelRect&) const = default;
 };
 
 struct DrawItem {
@@ -196,6 +220,83 @@ struct DrawItem {
     float depth;
     float depthBias;  // added to depth: a text's shadow sorts just behind its text
     std::uint32_t layerBit;
+    // What the draw is of, for telling frames apart: the component, which part of it (a text's
+    // atlas page and shadow), and the version of its geometry and texture.
+    const void* source;
+    int part;
+    std::uint64_t version;
+    PixelRect screen;  // the pixels it may touch
+};
+
+// A 64-bit digest of values, word by word (every value hashed is made of 4-byte words).
+class Digest {
+public:
+    template <class T>
+    void add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if constexpr (sizeof(T) % 4 == 0) {
+            std::uint32_t w[sizeof(T) / 4];
+            std::memcpy(w, &v, sizeof(T));
+            for (std::uint32_t x : w) h_ = (h_ ^ x) * 0x100000001b3ull;
+        } else {
+            unsigned char b[sizeof(T)];
+            std::memcpy(b, &v, sizeof(T));
+            for (unsigned char x : b) h_ = (h_ ^ x) * 0x100000001b3ull;
+        }
+    }
+    std::uint64_t value() const { return h_ ^ (h_ >> 29); }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+// Everything of a draw that shows in the picture, but where it reaches.
+std::uint64_t digestOf(const DrawItem& it) {
+    Digest d;
+    d.add(it.buffers);
+    d.add(it.version);
+    d.add(it.model);
+    d.add(it.color);
+    d.add(it.uvTransform);
+    d.add(it.texture);
+    d.add(it.mode);
+    d.add(it.lit);
+    d.add(it.specular);
+    d.add(it.lightColor);
+    d.add(it.doubleSided);
+    d.add(it.transparent);
+    d.add(it.queue);
+    d.add(it.sortingOrder);
+    return d.value();
+}
+
+// One camera of a frame: its draws in order and what it looked like.
+struct CameraPass {
+    const Camera* camera = nullptr;
+    PixelRect viewport;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 camPos{0.0f}, lightDir{0.0f};
+    std::vector<DrawItem> items;
+    std::uint64_t signature = 0;
+};
+
+// A draw of the last picture: which camera, component and part it was, what it looked like and
+// where it reached.
+struct DrawKey {
+    const void* camera;
+    const void* source;
+    int part;
+    bool operator==(const DrawKey&) const = default;
+};
+struct DrawKeyHash {
+    size_t operator()(const DrawKey& k) const {
+        return std::hash<const void*>()(k.source) * 31 + std::hash<const void*>()(k.camera) * 7 + static_cast<size_t>(k.part);
+    }
+};
+struct DrawnRecord {
+    std::uint64_t digest;
+    PixelRect screen;
+    bool seen;
 };
 
 std::vector<Vertex> toVertices(const Mesh& m) {
@@ -340,7 +441,57 @@ struct Renderer::Impl {
         return bits;
     }
     AnisotropicFiltering anisoMode = AnisotropicFiltering::Enable;
-    std::vector<DrawItem> items;
+    std::vector<CameraPass> passes;
+
+    // Redrawing only what changed. A framebuffer that keeps its picture from one frame to the
+    // next (the renderer's own, an offscreen target's, a software GL's window) is drawn again
+    // only inside the rectangles where a draw appeared, went, moved or changed since the last
+    // picture: cleared there and drawn there by every camera in the usual order, which gives the
+    // same pixels as drawing it whole. On a software GL the pixels are most of a frame's cost,
+    // and between two pictures of a game mostly a die, a pawn or a panel's figure changes.
+    std::unordered_map<DrawKey, DrawnRecord, DrawKeyHash> drawn, drawing;
+    std::uint64_t drawnFrameSignature = 0;  // the frame's cameras, size, target, quality
+    bool drawnValid = false;     // the framebuffer holds the picture that drawn describes
+    bool windowKeeps = false;    // the window's framebuffer keeps its picture between frames
+    bool guiOverPicture = false;  // GUI requests were drawn over the latest picture
+    std::vector<PixelRect> damage;
+    // A pixel of the window read after a frame and again before the next: a window whose
+    // framebuffer does not keep its picture after all is found out and drawn whole from then on.
+    bool probeSet = false;
+    int probeX = 0, probeY = 0;
+    std::uint32_t probeValue = 0;
+    std::uint32_t readPixel(int x, int y) const {
+        std::uint32_t v = 0;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &v);
+        return v;
+    }
+
+    // Merges rectangles whose union is not much larger than they are (and all into one past a
+    // few), so that each is worth its pass over the draws. Rectangles left overlapping are still
+    // right: each pass clears its rectangle before drawing it.
+    static void mergeDamage(std::vector<PixelRect>& rs) {
+        std::erase_if(rs, [](const PixelRect& r) { return r.empty(); });
+        constexpr long long kSlack = 48 * 48;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < rs.size() && !merged; ++i)
+                for (size_t j = i + 1; j < rs.size(); ++j) {
+                    const PixelRect u = rs[i] | rs[j];
+                    if (u.area() <= rs[i].area() + rs[j].area() + kSlack) {
+                        rs[i] = u;
+                        rs.erase(rs.begin() + static_cast<std::ptrdiff_t>(j));
+                        merged = true;
+                        break;
+                    }
+                }
+        }
+        if (rs.size() > 6) {
+            PixelRect all;
+            for (const PixelRect& r : rs) all = all | r;
+            rs.assign(1, all);
+        }
+    }
     Renderer::Stats* stats = nullptr;
 
     ~Impl() {
@@ -438,9 +589,37 @@ struct Renderer::Impl {
             for (int y = 0; y < h; ++y)
                 std::copy(src + static_cast<size_t>(h - 1 - y) * w * bpp, src + static_cast<size_t>(h - y) * w * bpp,
                           flipped.begin() + static_cast<std::ptrdiff_t>(y) * w * bpp);
-            glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                         flipped.data());
-            if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+            const GLint internal = alpha ? GL_R8 : GL_RGBA8;
+            const GLenum format = alpha ? GL_RED : GL_RGBA;
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, flipped.data());
+            if (mip && software) {
+                // A software GL builds a shader of its own for glGenerateMipmap, for each format on
+                // its first use: 60 to 150 ms in the frame that first shows a picture. The same
+                // box filter on the CPU takes a fraction of a millisecond for small pictures.
+                std::vector<std::uint8_t> level = std::move(flipped), next;
+                for (int lw = w, lh = h, n = 1; lw > 1 || lh > 1; ++n) {
+                    const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+                    next.assign(static_cast<size_t>(nw) * nh * bpp, 0);
+                    for (int y = 0; y < nh; ++y)
+                        for (int x = 0; x < nw; ++x) {
+                            const int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
+                            const int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
+                            for (int c = 0; c < bpp; ++c) {
+                                const auto at = [&](int xx, int yy) {
+                                    return static_cast<int>(level[(static_cast<size_t>(yy) * lw + xx) * bpp + c]);
+                                };
+                                next[(static_cast<size_t>(y) * nw + x) * bpp + c] =
+                                    static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                            }
+                        }
+                    glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+                    std::swap(level, next);
+                    lw = nw;
+                    lh = nh;
+                }
+            } else if (mip) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
             const GLint wrap = t->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -518,6 +697,7 @@ struct Renderer::Impl {
             c.pages.emplace_back(page, b);
         }
         c.signature = std::move(sig);
+        ++c.generation;
         return c;
     }
 
@@ -573,33 +753,47 @@ struct Renderer::Impl {
         stats->triangles += it.buffers->count / 3;
     }
 
-    void drawCamera(Engine& engine, Camera& cam, std::int64_t frame) {
+    // Where a draw of buffers b under mvp can touch the viewport vp: its box's corners projected,
+    // a pixel more each way. A box reaching behind the eye may cover anything.
+    static PixelRect reach(const glm::mat4& mvp, const GpuBuffers& b, const PixelRect& vp) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec4 c = mvp * glm::vec4(k & 1 ? b.hi.x : b.lo.x, k & 2 ? b.hi.y : b.lo.y, k & 4 ? b.hi.z : b.lo.z, 1.0f);
+            if (c.w <= 1e-6f) return vp;
+            const float x = c.x / c.w, y = c.y / c.w;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        const auto w = static_cast<float>(vp.x1 - vp.x0), h = static_cast<float>(vp.y1 - vp.y0);
+        const auto px = [&](float ndc, float size, int origin) {
+            return static_cast<float>(origin) + (std::clamp(ndc, -4.0f, 4.0f) * 0.5f + 0.5f) * size;
+        };
+        const PixelRect r{static_cast<int>(std::floor(px(x0, w, vp.x0))) - 1, static_cast<int>(std::floor(px(y0, h, vp.y0))) - 1,
+                          static_cast<int>(std::ceil(px(x1, w, vp.x0))) + 1, static_cast<int>(std::ceil(px(y1, h, vp.y0))) + 1};
+        return r & vp;
+    }
+
+    // Gathers one camera's draws in the order they are drawn, each with where it reaches and
+    // what it is of. False when the camera covers no pixel.
+    bool prepareCamera(Engine& engine, Camera& cam, std::int64_t frame, CameraPass& pass) {
         RenderWorld& world = RenderWorld::of(engine);
         const Rect pr = cam.pixelRect();
-        const auto vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
-        const auto vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
-        if (vw <= 0 || vh <= 0) return;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        if (cam.clearFlags == CameraClearFlags::SolidColor) {
-            const glm::vec4& bg = cam.backgroundColor;
-            glClearColor(bg.r, bg.g, bg.b, bg.a);
-            glDepthMask(GL_TRUE);
-            glClear(kClearAll);
-        } else if (cam.clearFlags == CameraClearFlags::Depth && cam.depthTest) {
-            glDepthMask(GL_TRUE);
-            glClear(kClearDepth);
-        }
-        glDisable(GL_SCISSOR_TEST);
-
-        const glm::mat4 view = cam.worldToCameraMatrix();
-        const glm::mat4 viewProj = cam.projectionMatrix() * view;
-        const glm::vec3 camPos = cam.transform().position(), camFwd = cam.transform().forward();
+        const auto vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
+        const auto vw = static_cast<int>(std::lround(pr.width)), vh = static_cast<int>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0) return false;
+        pass.camera = &cam;
+        pass.viewport = {vx, vy, vx + vw, vy + vh};
+        pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+        pass.camPos = cam.transform().position();
+        const glm::vec3 camFwd = cam.transform().forward();
         Light* light = cam.activeLight();
-        const glm::vec3 lightDir = light ? glm::normalize(light->direction()) : glm::vec3(0, 0, 1);
+        pass.lightDir = light ? glm::normalize(light->direction()) : glm::vec3(0, 0, 1);
         const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
+        const std::uint32_t lightMask = light ? light->cullingMask : 0u;
 
+        std::vector<DrawItem>& items = pass.items;
         items.clear();
         const std::uint32_t mask = cam.cullingMask;
         auto layerBit = [](const GameObject& o) { return o.layer >= 0 && o.layer < 32 ? 1u << o.layer : 0u; };
@@ -626,6 +820,8 @@ struct Renderer::Impl {
             it.transparent = m->transparent;
             it.queue = m->effectiveQueue();
             it.layerBit = bit;
+            it.source = r;
+            it.version = r->mesh->version() * 0x9E3779B97F4A7C15ull ^ (it.texture ? m->mainTexture->version() : 0);
             items.push_back(it);
         }
         const GpuBuffers* quad = mesh(Mesh::quad());
@@ -651,6 +847,8 @@ struct Renderer::Impl {
             it.queue = Material::kTransparentQueue;
             it.sortingOrder = s->sortingOrder;
             it.layerBit = bit;
+            it.source = s;
+            it.version = sp.texture->version();
             items.push_back(it);
         }
         for (TextMesh* t : world.textMeshes()) {
@@ -674,6 +872,9 @@ struct Renderer::Impl {
                 it.transparent = true;
                 it.queue = Material::kTransparentQueue;
                 it.layerBit = bit;
+                it.source = t;
+                it.part = page * 2;
+                it.version = c.generation * 0x9E3779B97F4A7C15ull ^ pages[page]->version();
                 items.push_back(it);
                 if (t->shadow && t->color.a > 0.0f) {
                     DrawItem sh = it;
@@ -683,11 +884,16 @@ struct Renderer::Impl {
                     sh.color.a *= t->color.a;
                     // Sorted by where its text stands, a hair further away: drawn just before it.
                     sh.depthBias = glm::dot(glm::vec3(it.model[3]) - glm::vec3(sh.model[3]), camFwd) + 1e-3f;
+                    sh.part = page * 2 + 1;
                     items.push_back(sh);
                 }
             }
         }
-        for (DrawItem& it : items) it.depth = glm::dot(glm::vec3(it.model[3]) - camPos, camFwd) + it.depthBias;
+        for (DrawItem& it : items) {
+            it.depth = glm::dot(glm::vec3(it.model[3]) - pass.camPos, camFwd) + it.depthBias;
+            it.lightColor = light && (it.layerBit & lightMask) ? lightColor : glm::vec3(0);
+            it.screen = reach(pass.viewProj * it.model, *it.buffers, pass.viewport);
+        }
         // Opaque surfaces in queue order, near to far; blended ones far to near so they mix
         // correctly. Without a depth test everything goes far to near (painter's order).
         const auto depthOrder = [](const DrawItem& a, const DrawItem& b) {
@@ -709,19 +915,51 @@ struct Renderer::Impl {
         else std::stable_sort(items.begin(), items.end(), painterOrder);
 
         const RenderWorld& rw = RenderWorld::of(engine);
-        setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, camPos);
-        glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
+        Digest d;
+        d.add(&cam);
+        d.add(pass.viewport);
+        d.add(pass.viewProj);
+        d.add(pass.camPos);
+        d.add(pass.lightDir);
+        d.add(cam.clearFlags);
+        d.add(cam.backgroundColor);
+        d.add(cam.depthTest);
+        d.add(rw.ambientLight);
+        d.add(rw.ambientGroundLight);
+        pass.signature = d.value();
+        return true;
+    }
+
+    // Draws the camera's part of the damaged rectangle: its clear, then every draw reaching it.
+    void drawPass(Engine& engine, const CameraPass& p, const PixelRect& damage) {
+        const PixelRect r = damage & p.viewport;
+        if (r.empty()) return;
+        const Camera& cam = *p.camera;
+        glViewport(p.viewport.x0, p.viewport.y0, p.viewport.x1 - p.viewport.x0, p.viewport.y1 - p.viewport.y0);
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (cam.clearFlags == CameraClearFlags::SolidColor) {
+            const glm::vec4& bg = cam.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glDepthMask(GL_TRUE);
+            glClear(kClearAll);
+        } else if (cam.clearFlags == CameraClearFlags::Depth && cam.depthTest) {
+            glDepthMask(GL_TRUE);
+            glClear(kClearDepth);
+        }
+        const RenderWorld& rw = RenderWorld::of(engine);
+        setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, p.camPos);
+        glUniform3fv(uLightDir, 1, glm::value_ptr(p.lightDir));
         if (cam.depthTest) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
         } else {
             glDisable(GL_DEPTH_TEST);
         }
-        for (DrawItem& it : items) {
+        for (const DrawItem& it : p.items) {
+            if ((it.screen & r).empty()) continue;
             setBlend(it.transparent);
             setDepthWrite(cam.depthTest && !it.transparent);
-            it.lightColor = light && (it.layerBit & light->cullingMask) ? lightColor : glm::vec3(0);
-            draw(it, viewProj);
+            draw(it, p.viewProj);
         }
         setDepthWrite(true);
         setBlend(false);
@@ -779,6 +1017,7 @@ struct Renderer::Impl {
         const auto& cmds = GuiFrame::of(engine).commands(engine.time().frameCount);
         std::shared_ptr<TextEntry> entry = Input::of(engine).textEntry();
         if (cmds.empty() && !entry) return;
+        guiOverPicture = true;
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
         setCommonUniforms(glm::vec3(1), glm::vec3(1), glm::vec3(0));
@@ -885,9 +1124,21 @@ void Renderer::detach(Engine& engine) { engine.onRender = nullptr; }
 int Renderer::samples() const { return impl_->drawnDirect ? 0 : std::max(0, impl_->fbSamples); }
 float Renderer::maxAnisotropy() const { return impl_->hasAniso && !impl_->software ? impl_->maxAniso : 1.0f; }
 bool Renderer::isSoftware() const { return impl_->software; }
+void Renderer::setWindowKeepsPicture(bool keeps) {
+    impl_->windowKeeps = keeps;
+    impl_->probeSet = false;
+}
 std::string Renderer::glRenderer() const {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return s ? s : "";
+}
+
+void Renderer::presentTo(unsigned target) {
+    Impl& i = *impl_;
+    if (i.targetKnown && i.target == target) return;
+    i.targetKnown = true;
+    i.target = target;
+    i.targetDepthBits = Impl::depthBitsOf(target);
 }
 
 void Renderer::renderCameras(Engine& engine, int width, int height) {
@@ -920,13 +1171,80 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
                             cams.front()->rect.x <= 0 && cams.front()->rect.y <= 0 &&
                             cams.front()->rect.x + cams.front()->rect.width >= 1 &&
                             cams.front()->rect.y + cams.front()->rect.height >= 1;
-    if (!firstFills) {
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(kClearAll);
-    }
     const std::int64_t frame = engine.time().frameCount;
-    for (Camera* c : cams) i.drawCamera(engine, *c, frame);
+    if (i.passes.size() < cams.size()) i.passes.resize(cams.size());
+    size_t used = 0;
+    for (Camera* c : cams)
+        if (i.prepareCamera(engine, *c, frame, i.passes[used])) ++used;
+
+    // The whole frame is drawn when the framebuffer holds no picture of ours, or another one
+    // (target, size, cameras, quality); otherwise only where a draw differs from the last one.
+    const PixelRect whole{0, 0, i.frameWidth, i.frameHeight};
+    const GLuint into = i.drawnDirect ? i.target : i.fbo;
+    Digest fd;
+    fd.add(&engine);
+    fd.add(into);
+    fd.add(whole);
+    fd.add(samples);
+    fd.add(i.anisoMode);
+    fd.add(firstFills);
+    for (size_t k = 0; k < used; ++k) fd.add(i.passes[k].signature);
+    const std::uint64_t frameSignature = fd.value();
+    // Multisampled pictures are drawn whole: redrawn in parts they did not always come out the
+    // same on a software GL, which never multisamples in play anyway.
+    const bool keeps = samples == 0 && (i.target != 0 || i.windowKeeps);
+    bool full = !keeps || !i.drawnValid || i.guiOverPicture || frameSignature != i.drawnFrameSignature;
+    if (!full && i.probeSet && i.drawnDirect && i.target == 0 && i.readPixel(i.probeX, i.probeY) != i.probeValue) {
+        log::info("render: the window does not keep its picture between frames; each frame is drawn whole");
+        i.windowKeeps = false;
+        full = true;
+    }
+    i.probeSet = false;
+    i.damage.clear();
+    i.drawing.clear();
+    for (size_t k = 0; k < used; ++k)
+        for (const DrawItem& it : i.passes[k].items) {
+            const std::uint64_t digest = digestOf(it);
+            i.drawing[{i.passes[k].camera, it.source, it.part}] = {digest, it.screen, false};
+            if (full) continue;
+            auto was = i.drawn.find({i.passes[k].camera, it.source, it.part});
+            if (was == i.drawn.end()) {
+                i.damage.push_back(it.screen);
+                continue;
+            }
+            was->second.seen = true;
+            if (was->second.digest != digest || was->second.screen != it.screen) {
+                i.damage.push_back(was->second.screen);
+                i.damage.push_back(it.screen);
+            }
+        }
+    if (!full) {
+        for (const auto& [key, rec] : i.drawn)
+            if (!rec.seen) i.damage.push_back(rec.screen);
+        Impl::mergeDamage(i.damage);
+        long long area = 0;
+        for (const PixelRect& r : i.damage) area += (r & whole).area();
+        full = area * 2 > whole.area();  // most of the frame: one pass is cheaper
+    }
+    if (full) i.damage.assign(1, whole);
+    std::swap(i.drawn, i.drawing);
+    i.drawnFrameSignature = frameSignature;
+    i.drawnValid = true;
+    i.guiOverPicture = false;
+
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& d : i.damage) {
+        const PixelRect r = d & whole;
+        if (r.empty()) continue;
+        if (!firstFills) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(kClearAll);
+        }
+        for (size_t k = 0; k < used; ++k) i.drawPass(engine, i.passes[k], r);
+    }
+    glDisable(GL_SCISSOR_TEST);
     stats_.cameras = static_cast<int>(cams.size());
     i.drawnFrame = frame;
     if (++i.frames % 300 == 0) i.sweep(frame);
@@ -934,11 +1252,7 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
 
 void Renderer::present(Engine& engine, unsigned target) {
     Impl& i = *impl_;
-    if (!i.targetKnown || i.target != target) {
-        i.targetKnown = true;
-        i.target = target;
-        i.targetDepthBits = Impl::depthBitsOf(target);
-    }
+    presentTo(target);
     if (i.drawnFrame != engine.time().frameCount) {
         // Nothing drew this frame (no render hook): show an empty frame rather than an old one.
         const Screen& s = Screen::of(engine);
@@ -949,6 +1263,15 @@ void Renderer::present(Engine& engine, unsigned target) {
     if (i.drawnDirect && i.target == target) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         i.drawGui(engine, i.frameWidth, i.frameHeight);
+        if (target == 0 && i.windowKeeps && !i.guiOverPicture && !i.damage.empty()) {
+            // Read where this frame changed, so that a window showing an older picture next
+            // time is noticed.
+            const PixelRect& r = i.damage.front();
+            i.probeX = std::clamp((r.x0 + r.x1) / 2, 0, std::max(0, i.frameWidth - 1));
+            i.probeY = std::clamp((r.y0 + r.y1) / 2, 0, std::max(0, i.frameHeight - 1));
+            i.probeValue = i.readPixel(i.probeX, i.probeY);
+            i.probeSet = true;
+        }
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);

@@ -2,7 +2,8 @@
 // Draws one engine's cameras, then its GUI pass, with OpenGL 3.3 core (keeping to what GLES 3 /
 // WebGL 2 also have). It needs a current GL context: the window backend's or an offscreen one.
 // The frame is drawn into the renderer's own framebuffer (multisampled when the quality settings
-// ask for it) and copied to the target on present().
+// ask for it) and copied to the target on present(), or straight into the target; a framebuffer
+// that keeps its picture is drawn again only where the picture changed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ public:
     /// Draws the engine's GUI requests of its current frame (and the text entry panel while one
     /// is open) over the frame, then copies the frame to the framebuffer target (0: the window).
     void present(Engine& engine, unsigned target);
+    /// Names the framebuffer frames will be presented to before the first is drawn, so that the
+    /// first can be drawn straight into it too (the copy of a frame costs a software GL a shader
+    /// built on first use, tens of milliseconds at start).
+    void presentTo(unsigned target);
 
     struct Stats {
         int cameras = 0;     ///< cameras drawn in the last frame
@@ -47,6 +52,11 @@ public:
     bool isSoftware() const;
     /// The GL's renderer string, for logs.
     std::string glRenderer() const;
+    /// Whether the window's framebuffer (target 0) keeps its picture from one present to the
+    /// next, as a software GL's does: frames drawn straight into it are then drawn again only
+    /// where they changed, as they are in framebuffers of the renderer's own or another. A
+    /// window found showing an older picture is drawn whole from then on.
+    void setWindowKeepsPicture(bool keeps);
 
     struct Impl;
 
