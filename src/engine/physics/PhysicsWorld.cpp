@@ -59,6 +59,9 @@ constexpr float kSleepAfter = 0.5f;
 // the contact, so a resting body does not flicker in and out of contact.
 constexpr float kTouchDistance = 0.005f;
 constexpr float kMinExtent = 1e-4f;
+// A body dropped to rest stands on a surface under its centre no further than this from the
+// height it touches down at (see dropToRest).
+constexpr float kSupportLevel = 0.01f;
 
 btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -176,10 +179,12 @@ struct PairFilter : btOverlapFilterCallback {
 struct RayCallback : btCollisionWorld::RayResultCallback {
     std::uint32_t layerMask;
     bool hitTriggers;
+    const BodyRecord* skip;  // a body the ray starts in
     ColliderRecord* hit = nullptr;
     btVector3 normal{0, 0, 0};
 
-    RayCallback(std::uint32_t mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
+    RayCallback(std::uint32_t mask, bool triggers, const BodyRecord* skipped = nullptr)
+        : layerMask(mask), hitTriggers(triggers), skip(skipped) {}
 
     bool accepts(const ColliderRecord& c) const {
         if (c.trigger && !hitTriggers) return false;
@@ -190,6 +195,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (skip && ownerBody(o) == skip) return false;
         if (o->getUserIndex() == kKindCollider)
             return accepts(*static_cast<const ColliderRecord*>(o->getUserPointer()));
         return o->getUserIndex() == kKindBody;  // its parts are checked one by one
@@ -208,6 +214,37 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// The nearest solid that a shape swept along a line meets, other than the parts of one body.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const BodyRecord* self;
+    ColliderRecord* hit = nullptr;
+    const btCollisionObject* object = nullptr;
+    btVector3 point{0, 0, 0};  // world point of the first touch
+
+    explicit SweepCallback(const BodyRecord* body) : self(body) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ownerBody(o) == self) return false;
+        if (o->getUserIndex() == kKindCollider) {
+            const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
+            return !c->trigger && !c->comp->gameObject().isDestroyed();
+        }
+        return o->getUserIndex() == kKindBody;  // its parts are checked one by one
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool /*normalInWorldSpace*/) override {
+        ColliderRecord* c =
+            colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!c || c->trigger || c->comp->gameObject().isDestroyed() || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        hit = c;
+        object = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;  // in world space for a sweep
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
 
@@ -804,6 +841,81 @@ struct PhysicsWorld::Impl {
         for (const ColliderRecord* c : b.solids) wakeRestingOn(c->id);
     }
 
+    // Sweeps each solid part of the body straight down along gravity; the body moves by the
+    // shortest way any part can go and rests there, holding its contacts with what the parts
+    // that got that far met (see Rigidbody::dropToRest).
+    bool dropToRest(BodyRecord& b) {
+        prepare();
+        const float g = glm::length(gravity);
+        if (!b.inWorld || b.kinematic || b.solids.empty() || !(g > 0)) return false;
+        if (boundsStale) {
+            world.updateAabbs();
+            boundsStale = false;
+        }
+        const glm::vec3 down = gravity / g;
+        btVector3 lo, hi;
+        broadphase.getBroadphaseAabb(lo, hi);
+        const float reach = (hi - lo).length() + 1.0f;  // past everything in the world
+        if (!std::isfinite(reach)) return false;
+        struct Landing {
+            const ColliderRecord* part;
+            const ColliderRecord* hit;
+            const btCollisionObject* object;
+            float fraction;
+            btVector3 point;
+        };
+        std::vector<Landing> landings;
+        float nearest = 1.0f;
+        const btTransform at = pose(b.pos, b.rot);
+        const btCompoundShape& compound = *b.compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btTransform from = at * compound.getChildTransform(i);
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + bt(down * reach));
+            SweepCallback cb(&b);
+            world.convexSweepTest(static_cast<const btConvexShape*>(compound.getChildShape(i)), from, to, cb);
+            if (!cb.hit) continue;
+            landings.push_back({b.solids[static_cast<size_t>(i)], cb.hit, cb.object, cb.m_closestHitFraction, cb.point});
+            nearest = std::min(nearest, cb.m_closestHitFraction);
+        }
+        if (landings.empty() || !(nearest > 0)) return false;
+        std::vector<PairKey> contacts;
+        // Landing on an edge, it would tip over: under its centre there must be a surface at the
+        // height where it touches down.
+        RayCallback centre(kAllLayers, false, &b);
+        const btVector3 from = bt(b.pos), to = bt(b.pos + down * reach);
+        world.rayTest(from, to, centre);
+        if (!centre.hit) return false;
+        const btVector3 under = from.lerp(to, centre.m_closestHitFraction);
+        bool overSupport = false;
+        for (const Landing& l : landings) {
+            if ((l.fraction - nearest) * reach > kTouchDistance) continue;
+            if (!l.object->isStaticObject()) return false;  // what it would land on moves
+            contacts.push_back(std::minmax(l.part->id, l.hit->id));
+            overSupport = overSupport || std::abs((under - l.point).dot(bt(down))) <= kSupportLevel;
+        }
+        if (!overSupport) return false;
+        std::sort(contacts.begin(), contacts.end());
+        contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+
+        Transform& t = b.comp->transform();
+        t.setPosition(b.pos + down * (nearest * reach));
+        b.pos = t.position();
+        b.rot = t.rotation();
+        storeChain(b);
+        const btTransform target = pose(b.pos, b.rot);
+        b.written = target;
+        b.body->setWorldTransform(target);
+        b.body->setInterpolationWorldTransform(target);
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.restContacts = std::move(contacts);
+        b.resting = true;
+        b.dirty = true;
+        rebuild(b);
+        return true;
+    }
+
     void applyPending(float dt) {
         if (!inputsPending) return;
         inputsPending = false;
@@ -1240,6 +1352,15 @@ void PhysicsWorld::sleep(Rigidbody& rb) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::dropToRest(Rigidbody& rb) {
+    if (rb.world_ != this) return false;
+    if (impl_->stepping) {
+        log::error("physics: dropToRest called from inside a physics step, ignored");
+        return false;
+    }
+    return impl_->dropToRest(*rb.record_);
 }
 
 Rigidbody* PhysicsWorld::attachedBody(const Collider& c) {

@@ -74,6 +74,16 @@ public:
     void wakeUp();
     void sleep();
 
+    /// Moves the body straight down (along gravity) onto the first solid collider under it and
+    /// lets it rest there at once, as if it had fallen and settled, without simulating the fall:
+    /// still, and resting on what it met like any body come to rest (see PhysicsWorld). Only
+    /// a landing on something that does not move (a static collider or a resting body) is
+    /// taken, and only one with the body's centre over what it lands on (else it would tip
+    /// off). With nothing under it, something moving in the way, a landing on an edge, the
+    /// body already touching or inside something, or the body kinematic or outside the world,
+    /// nothing changes and the answer is false: the fall is left to the simulation.
+    bool dropToRest();
+
     void onEnable() final;
     void onDisable() final;
 
