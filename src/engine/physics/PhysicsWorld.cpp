@@ -105,6 +105,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // triggers and static solids have their own
     bool warned = false;
+    bool check = false;  // keeps a transform that moved: prepare() looks at it
 
     bool standalone() const { return object != nullptr; }
     glm::vec3 usedCenter() const { return finite(center) ? center : glm::vec3(0.0f); }
@@ -140,6 +141,7 @@ struct BodyRecord {
     // The solid contacts it had when it came to rest: with the static world and other resting
     // bodies they hold while it rests (neither side moves), though Bullet no longer pairs them.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> restContacts;
+    bool check = false;  // keeps a transform that moved: prepare() looks at it
 };
 
 }  // namespace detail
@@ -308,14 +310,26 @@ struct PhysicsWorld::Impl {
     std::vector<ManifoldNote> notes, nextNotes;
     std::vector<Found> found, nextFound;
     bool notesValid = false;
-    // prepare() compares every collider and body with its transforms. It needs to only when a
-    // record came, went or was changed (stale), or a watched transform moved since it last
-    // looked (the engine counts those moves); most steps of a game at rest have neither.
+    // prepare() compares every collider and body with its transforms when a record came, went
+    // or was changed (stale), and otherwise those that keep a watched transform that moved
+    // since it last looked (the engine lists those); most steps of a game at rest have neither.
     bool stale = true;
-    std::uint64_t seenPlacements = 0;
+    struct Keeper {
+        const Transform* transform;
+        ColliderRecord* collider;
+        BodyRecord* body;
+    };
+    std::vector<Keeper> keepers;  // by transform; made again when chains or records changed
+    bool keepersStale = true;
+    std::vector<const Transform*> movedTransforms;
+    std::vector<ColliderRecord*> movedColliders;
     // Some body has forces, torques or a spin cap waiting for applyPending().
     bool inputsPending = true;
     std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
+    // The bodies in the world that are not resting, which quiet() must look at; a game's board
+    // holds dozens of resting pieces. Made again after any body is rebuilt or goes.
+    std::vector<const BodyRecord*> moving;
+    bool movingStale = true;
     // Scratch lists of a step, kept so a step allocates nothing once they have grown.
     std::vector<PairKey> scratchTriggers, scratchNow;
     std::vector<std::pair<PairKey, float>> scratchTouching;
@@ -390,13 +404,25 @@ struct PhysicsWorld::Impl {
         return moved ? ChainState::Moved : ChainState::Same;
     }
 
-    static void storeChain(BodyRecord& b) {
-        b.chain.clear();
-        b.locals.clear();
-        for (const Transform* t = &b.comp->transform(); t; t = t->parent()) {
+    void storeChain(BodyRecord& b) {
+        size_t i = 0;
+        for (const Transform* t = &b.comp->transform(); t; t = t->parent(), ++i) {
+            const ColliderRecord::Local local{t->localPosition(), t->localScale(), t->localRotation()};
+            if (i < b.chain.size() && b.chain[i] == t) {
+                b.locals[i] = local;
+                continue;
+            }
             t->watch();
+            b.chain.resize(i);
+            b.locals.resize(i);
             b.chain.push_back(t);
-            b.locals.push_back({t->localPosition(), t->localScale(), t->localRotation()});
+            b.locals.push_back(local);
+            keepersStale = true;
+        }
+        if (i < b.chain.size()) {
+            b.chain.resize(i);
+            b.locals.resize(i);
+            keepersStale = true;
         }
     }
 
@@ -489,7 +515,7 @@ struct PhysicsWorld::Impl {
 
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
-        changed = stale = true;
+        changed = stale = keepersStale = true;
         notesValid = false;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
@@ -601,7 +627,7 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         if (!b.dirty) return;
         b.dirty = false;
-        changed = stale = true;
+        changed = stale = movingStale = true;
         notesValid = false;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
@@ -675,79 +701,126 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------------- keeping in step
 
     // Picks up what code changed since the last step: colliders moved, resized, re-parented or
-    // switched to or from trigger; bodies teleported or re-configured.
+    // switched to or from trigger; bodies teleported or re-configured. After a record came,
+    // went or changed, every record is compared with its transforms; otherwise only those that
+    // keep a transform that moved, in the same order.
     void prepare() {
-        if (!stale && engine->watchedPlacementChanges() == seenPlacements) return;
-        for (auto& cp : colliders) {
-            ColliderRecord& c = *cp;
-            const Collider& comp = *c.comp;
-            const ChainState chain = chainState(c);
-            if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
-                !sameBits(comp.center(), c.center)) {
-                reattach(c);
-                continue;
+        if (!stale && !engine->anyWatchedMoved()) return;
+        engine->takeMovedWatched(movedTransforms);
+        if (stale) {
+            for (auto& cp : colliders) checkCollider(*cp);
+            for (auto& bp : bodies) {
+                rebuild(*bp);
+                checkBody(*bp);
             }
-            if (chain == ChainState::Same) continue;
-            if (!sameBits(shapeScale(comp.transform()), c.scale)) {
-                reattach(c);
-                continue;
-            }
-            storeLocals(c);
-            glm::vec3 p;
-            glm::quat q;
-            if (c.standalone()) {
-                worldPose(c, p, q);
-                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
-                    changed = true;
-                    c.pos = p;
-                    c.rot = q;
-                    c.object->setWorldTransform(pose(p, q));
-                    if (c.trigger) {
-                        boundsStale = true;  // triggers are always awake: the step updates them
-                    } else {
-                        wakeTouching(c.object.get());
-                        wakeRestingOn(c.id);
-                        world.updateSingleAabb(c.object.get());
+        } else {
+            if (keepersStale) findKeepers();
+            movedColliders.clear();
+            for (const Transform* t : movedTransforms) {
+                auto at = std::lower_bound(keepers.begin(), keepers.end(), t, [](const Keeper& k, const Transform* x) {
+                    return std::less<const Transform*>()(k.transform, x);
+                });
+                for (; at != keepers.end() && at->transform == t; ++at) {
+                    if (at->body) at->body->check = true;
+                    if (at->collider && !at->collider->check) {
+                        at->collider->check = true;
+                        movedColliders.push_back(at->collider);
                     }
                 }
-            } else {
-                partPose(c, p, q);
-                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
-                    c.pos = p;
-                    c.rot = q;
-                    c.body->dirty = true;
-                }
             }
-        }
-        for (auto& bp : bodies) {
-            BodyRecord& b = *bp;
-            rebuild(b);
-            if (chainHolds(b)) continue;
-            const Transform& t = b.comp->transform();
-            const glm::vec3 p = t.position();
-            const glm::quat q = t.rotation();
-            storeChain(b);
-            if (sameBits(p, b.pos) && sameBits(q, b.rot)) continue;
-            unrest(b);
-            changed = true;
-            b.pos = p;
-            b.rot = q;
-            const btTransform target = pose(p, q);
-            b.written = target;
-            if (b.kinematic) {
-                // It moves there during the step, with the velocity that takes, pushing others.
-                b.motion.target = target;
-                b.body->setWorldTransform(target);
-            } else {
-                b.body->setWorldTransform(target);
-                b.body->setInterpolationWorldTransform(target);
-                b.body->updateInertiaTensor();
-                b.body->activate(true);
+            std::sort(movedColliders.begin(), movedColliders.end(), [](auto* x, auto* y) { return x->id < y->id; });
+            for (ColliderRecord* c : movedColliders) {
+                c->check = false;
+                checkCollider(*c);
             }
-            boundsStale = true;  // awake now, so the step or the next ray cast updates it
+            for (auto& bp : bodies) {
+                rebuild(*bp);
+                if (!bp->check) continue;
+                bp->check = false;
+                checkBody(*bp);
+            }
         }
         stale = false;
-        seenPlacements = engine->watchedPlacementChanges();
+    }
+
+    // Which records keep each transform in their chains, sorted by transform.
+    void findKeepers() {
+        keepers.clear();
+        for (auto& cp : colliders)
+            for (const Transform* t : cp->chain) keepers.push_back({t, cp.get(), nullptr});
+        for (auto& bp : bodies)
+            for (const Transform* t : bp->chain) keepers.push_back({t, nullptr, bp.get()});
+        std::stable_sort(keepers.begin(), keepers.end(), [](const Keeper& x, const Keeper& y) {
+            return std::less<const Transform*>()(x.transform, y.transform);
+        });
+        keepersStale = false;
+    }
+
+    void checkCollider(ColliderRecord& c) {
+        const Collider& comp = *c.comp;
+        const ChainState chain = chainState(c);
+        if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
+            !sameBits(comp.center(), c.center)) {
+            reattach(c);
+            return;
+        }
+        if (chain == ChainState::Same) return;
+        if (!sameBits(shapeScale(comp.transform()), c.scale)) {
+            reattach(c);
+            return;
+        }
+        storeLocals(c);
+        glm::vec3 p;
+        glm::quat q;
+        if (c.standalone()) {
+            worldPose(c, p, q);
+            if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
+                changed = true;
+                c.pos = p;
+                c.rot = q;
+                c.object->setWorldTransform(pose(p, q));
+                if (c.trigger) {
+                    boundsStale = true;  // triggers are always awake: the step updates them
+                } else {
+                    wakeTouching(c.object.get());
+                    wakeRestingOn(c.id);
+                    world.updateSingleAabb(c.object.get());
+                }
+            }
+        } else {
+            partPose(c, p, q);
+            if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
+                c.pos = p;
+                c.rot = q;
+                c.body->dirty = true;
+            }
+        }
+    }
+
+    void checkBody(BodyRecord& b) {
+        if (chainHolds(b)) return;
+        const Transform& t = b.comp->transform();
+        const glm::vec3 p = t.position();
+        const glm::quat q = t.rotation();
+        storeChain(b);
+        if (sameBits(p, b.pos) && sameBits(q, b.rot)) return;
+        unrest(b);
+        changed = true;
+        b.pos = p;
+        b.rot = q;
+        const btTransform target = pose(p, q);
+        b.written = target;
+        if (b.kinematic) {
+            // It moves there during the step, with the velocity that takes, pushing others.
+            b.motion.target = target;
+            b.body->setWorldTransform(target);
+        } else {
+            b.body->setWorldTransform(target);
+            b.body->setInterpolationWorldTransform(target);
+            b.body->updateInertiaTensor();
+            b.body->activate(true);
+        }
+        boundsStale = true;  // awake now, so the step or the next ray cast updates it
     }
 
     static void clampSpin(btRigidBody& body, float maxSpin) {
@@ -855,7 +928,14 @@ struct PhysicsWorld::Impl {
         const glm::vec3 down = gravity / g;
         btVector3 lo, hi;
         broadphase.getBroadphaseAabb(lo, hi);
-        const float reach = (hi - lo).length() + 1.0f;  // past everything in the world
+        // Just past the lowest corner of the world's bounds: a longer sweep meets nothing more
+        // and visits more of the broadphase.
+        float reach = 0.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 c((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+            reach = std::max(reach, glm::dot(c - b.pos, down));
+        }
+        reach += 1.0f;
         if (!std::isfinite(reach)) return false;
         struct Landing {
             const ColliderRecord* part;
@@ -961,10 +1041,15 @@ struct PhysicsWorld::Impl {
 
     // Nothing changed since the last step and every body sleeps or stands: Bullet would move
     // nothing and find the same contacts, so the step can be left out.
-    bool quiet() const {
+    bool quiet() {
         if (changed) return false;
-        for (const auto& bp : bodies) {
-            if (!bp->inWorld) continue;
+        if (movingStale) {
+            moving.clear();
+            for (const auto& bp : bodies)
+                if (bp->inWorld && !bp->resting) moving.push_back(bp.get());
+            movingStale = false;
+        }
+        for (const BodyRecord* bp : moving) {
             const btRigidBody& b = *bp->body;
             // A kinematic body is always awake; it is still once a step has seen it not move.
             if (bp->kinematic ? !b.getLinearVelocity().isZero() || !b.getAngularVelocity().isZero() : b.isActive())
@@ -1212,6 +1297,7 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->gravity = g;
     impl_->world.setGravity(bt(g));
     for (auto& b : impl_->bodies) {
+        impl_->unrest(*b);  // what rested under the old gravity may not under the new one
         impl_->applyGravity(*b);
         b->body->activate(true);
     }
@@ -1263,6 +1349,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [&](const auto& p) { return p.get() == b; });
     std::unique_ptr<BodyRecord> dead = std::move(*it);
     w.bodies.erase(it);
+    w.movingStale = w.keepersStale = true;
     for (ColliderRecord* c : own) w.attach(*c);
     for (auto& other : w.bodies) w.rebuild(*other);
 }
@@ -1305,6 +1392,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.world_ = nullptr;
     c.record_ = nullptr;
     w.detach(*r);
+    w.keepersStale = true;
     w.live.erase(r->id);
     auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [&](const auto& p) { return p.get() == r; });
     w.colliders.erase(it);
