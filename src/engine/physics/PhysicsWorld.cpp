@@ -62,6 +62,10 @@ constexpr float kMinExtent = 1e-4f;
 // A body dropped to rest stands on a surface under its centre no further than this from the
 // height it touches down at (see dropToRest).
 constexpr float kSupportLevel = 0.01f;
+// How many edges on the way down it may tip off before the landing is left to the simulation,
+// and how far it may reach into one it went past.
+constexpr size_t kMaxEdgesPassed = 3;
+constexpr float kGrazeDepth = 0.02f;
 
 btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -220,11 +224,13 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 // The nearest solid that a shape swept along a line meets, other than the parts of one body.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const BodyRecord* self;
+    const std::vector<const ColliderRecord*>& passed;  // colliders to sweep through
     ColliderRecord* hit = nullptr;
     const btCollisionObject* object = nullptr;
     btVector3 point{0, 0, 0};  // world point of the first touch
 
-    explicit SweepCallback(const BodyRecord* body) : self(body) {}
+    SweepCallback(const BodyRecord* body, const std::vector<const ColliderRecord*>& through)
+        : self(body), passed(through) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -238,7 +244,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool /*normalInWorldSpace*/) override {
         ColliderRecord* c =
             colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!c || c->trigger || c->comp->gameObject().isDestroyed() || r.m_hitFraction >= m_closestHitFraction)
+        if (!c || c->trigger || c->comp->gameObject().isDestroyed() || r.m_hitFraction >= m_closestHitFraction ||
+            std::find(passed.begin(), passed.end(), c) != passed.end())
             return m_closestHitFraction;
         hit = c;
         object = r.m_hitCollisionObject;
@@ -328,8 +335,12 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
     // The bodies in the world that are not resting, which quiet() must look at; a game's board
     // holds dozens of resting pieces. Made again after any body is rebuilt or goes.
-    std::vector<const BodyRecord*> moving;
+    std::vector<BodyRecord*> moving;
     bool movingStale = true;
+    // The held contacts of resting bodies whose other side is static or resting too, sorted:
+    // they change only when a body comes to rest or wakes, or a collider comes or goes.
+    std::vector<PairKey> restTouching;
+    bool restTouchingStale = true;
     // Scratch lists of a step, kept so a step allocates nothing once they have grown.
     std::vector<PairKey> scratchTriggers, scratchNow;
     std::vector<std::pair<PairKey, float>> scratchTouching;
@@ -515,7 +526,7 @@ struct PhysicsWorld::Impl {
 
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
-        changed = stale = keepersStale = true;
+        changed = stale = keepersStale = restTouchingStale = true;
         notesValid = false;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
@@ -551,7 +562,7 @@ struct PhysicsWorld::Impl {
     }
 
     void detach(ColliderRecord& c) {
-        changed = stale = true;
+        changed = stale = restTouchingStale = true;
         notesValid = false;
         wakeRestingOn(c.id);
         if (c.object) {
@@ -627,7 +638,7 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         if (!b.dirty) return;
         b.dirty = false;
-        changed = stale = movingStale = true;
+        changed = stale = movingStale = restTouchingStale = true;
         notesValid = false;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
@@ -750,7 +761,8 @@ struct PhysicsWorld::Impl {
             for (const Transform* t : cp->chain) keepers.push_back({t, cp.get(), nullptr});
         for (auto& bp : bodies)
             for (const Transform* t : bp->chain) keepers.push_back({t, nullptr, bp.get()});
-        std::stable_sort(keepers.begin(), keepers.end(), [](const Keeper& x, const Keeper& y) {
+        // The order among one transform's keepers does not matter: prepare() sorts what it finds.
+        std::sort(keepers.begin(), keepers.end(), [](const Keeper& x, const Keeper& y) {
             return std::less<const Transform*>()(x.transform, y.transform);
         });
         keepersStale = false;
@@ -853,7 +865,7 @@ struct PhysicsWorld::Impl {
         // After the pass: waking rebuilds the body, which changes the manifolds.
         for (BodyRecord* b : pressed) unrest(*b);
         pressed.clear();
-        for (auto& bp : bodies) {
+        for (BodyRecord* bp : movingBodies()) {  // making one rest leaves the list as it is
             BodyRecord& b = *bp;
             if (!b.inWorld || b.kinematic || b.resting || b.dirty || b.body->isActive()) continue;
             b.restContacts.clear();
@@ -885,7 +897,9 @@ struct PhysicsWorld::Impl {
     }
 
     // The held contacts of resting bodies whose other side is static or resting too.
-    void appendRestContacts(std::vector<std::pair<PairKey, float>>& touching) const {
+    const std::vector<PairKey>& heldContacts() {
+        if (!restTouchingStale) return restTouching;
+        restTouching.clear();
         for (const auto& bp : bodies) {
             const BodyRecord& b = *bp;
             if (!b.resting) continue;
@@ -894,9 +908,13 @@ struct PhysicsWorld::Impl {
                 auto it = live.find(other);
                 if (it == live.end()) continue;
                 const BodyRecord* ob = it->second->body;
-                if (!ob || ob->resting) touching.push_back({p, 0.0f});
+                if (!ob || ob->resting) restTouching.push_back(p);
             }
         }
+        std::sort(restTouching.begin(), restTouching.end());
+        restTouching.erase(std::unique(restTouching.begin(), restTouching.end()), restTouching.end());
+        restTouchingStale = false;
+        return restTouching;
     }
 
     static BodyRecord* bodyOf(const btCollisionObject* o) {
@@ -937,6 +955,12 @@ struct PhysicsWorld::Impl {
         }
         reach += 1.0f;
         if (!std::isfinite(reach)) return false;
+        // Under its centre there must be a surface at the height where it touches down.
+        RayCallback centre(kAllLayers, false, &b);
+        const btVector3 from = bt(b.pos), to = bt(b.pos + down * reach);
+        world.rayTest(from, to, centre);
+        if (!centre.hit) return false;
+        const btVector3 under = from.lerp(to, centre.m_closestHitFraction);
         struct Landing {
             const ColliderRecord* part;
             const ColliderRecord* hit;
@@ -945,41 +969,50 @@ struct PhysicsWorld::Impl {
             btVector3 point;
         };
         std::vector<Landing> landings;
-        float nearest = 1.0f;
+        std::vector<const ColliderRecord*> passed;  // edges it would tip off, one after the other
+        std::vector<PairKey> contacts;
         const btTransform at = pose(b.pos, b.rot);
         const btCompoundShape& compound = *b.compound;
-        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-            const btTransform from = at * compound.getChildTransform(i);
-            btTransform to = from;
-            to.setOrigin(from.getOrigin() + bt(down * reach));
-            SweepCallback cb(&b);
-            world.convexSweepTest(static_cast<const btConvexShape*>(compound.getChildShape(i)), from, to, cb);
-            if (!cb.hit) continue;
-            landings.push_back({b.solids[static_cast<size_t>(i)], cb.hit, cb.object, cb.m_closestHitFraction, cb.point});
-            nearest = std::min(nearest, cb.m_closestHitFraction);
+        float nearest = 1.0f;
+        for (;;) {
+            landings.clear();
+            nearest = 1.0f;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                const btTransform start = at * compound.getChildTransform(i);
+                btTransform end = start;
+                end.setOrigin(start.getOrigin() + bt(down * reach));
+                SweepCallback cb(&b, passed);
+                world.convexSweepTest(static_cast<const btConvexShape*>(compound.getChildShape(i)), start, end, cb);
+                if (!cb.hit) continue;
+                landings.push_back({b.solids[static_cast<size_t>(i)], cb.hit, cb.object, cb.m_closestHitFraction, cb.point});
+                nearest = std::min(nearest, cb.m_closestHitFraction);
+            }
+            if (landings.empty() || !(nearest > 0)) return false;
+            contacts.clear();
+            bool overSupport = false;
+            const ColliderRecord* support = nullptr;
+            bool oneSupport = true;
+            for (const Landing& l : landings) {
+                if ((l.fraction - nearest) * reach > kTouchDistance) continue;
+                if (!l.object->isStaticObject()) return false;  // what it would land on moves
+                contacts.push_back(std::minmax(l.part->id, l.hit->id));
+                overSupport = overSupport || std::abs((under - l.point).dot(bt(down))) <= kSupportLevel;
+                oneSupport = oneSupport && (!support || support == l.hit);
+                support = l.hit;
+            }
+            if (overSupport) break;
+            // Its centre is off the one thing it meets first: it would tip off that edge and
+            // fall on, so it goes down past it. Two or more (a bridge?) are left to the fall.
+            if (!oneSupport || passed.size() >= kMaxEdgesPassed) return false;
+            passed.push_back(support);
         }
-        if (landings.empty() || !(nearest > 0)) return false;
-        std::vector<PairKey> contacts;
-        // Landing on an edge, it would tip over: under its centre there must be a surface at the
-        // height where it touches down.
-        RayCallback centre(kAllLayers, false, &b);
-        const btVector3 from = bt(b.pos), to = bt(b.pos + down * reach);
-        world.rayTest(from, to, centre);
-        if (!centre.hit) return false;
-        const btVector3 under = from.lerp(to, centre.m_closestHitFraction);
-        bool overSupport = false;
-        for (const Landing& l : landings) {
-            if ((l.fraction - nearest) * reach > kTouchDistance) continue;
-            if (!l.object->isStaticObject()) return false;  // what it would land on moves
-            contacts.push_back(std::minmax(l.part->id, l.hit->id));
-            overSupport = overSupport || std::abs((under - l.point).dot(bt(down))) <= kSupportLevel;
-        }
-        if (!overSupport) return false;
         std::sort(contacts.begin(), contacts.end());
         contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+        const glm::vec3 landed = b.pos + down * (nearest * reach);
+        if (!passed.empty() && !onlyGrazes(b, pose(landed, b.rot), passed)) return false;
 
         Transform& t = b.comp->transform();
-        t.setPosition(b.pos + down * (nearest * reach));
+        t.setPosition(landed);
         b.pos = t.position();
         b.rot = t.rotation();
         storeChain(b);
@@ -994,6 +1027,27 @@ struct PhysicsWorld::Impl {
         b.dirty = true;
         rebuild(b);
         return true;
+    }
+
+    // Whether the body, put at pose, reaches into none of the colliders deeper than it may.
+    bool onlyGrazes(BodyRecord& b, const btTransform& at, const std::vector<const ColliderRecord*>& others) {
+        struct Depth : btCollisionWorld::ContactResultCallback {
+            float deepest = 0.0f;
+            btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                deepest = std::min(deepest, p.getDistance());
+                return 0;
+            }
+        };
+        const btTransform was = b.body->getWorldTransform();
+        b.body->setWorldTransform(at);
+        Depth depth;
+        for (const ColliderRecord* c : others) {
+            btCollisionObject* o = c->standalone() ? c->object.get() : c->body ? c->body->body.get() : nullptr;
+            if (o) world.contactPairTest(b.body.get(), o, depth);
+        }
+        b.body->setWorldTransform(was);
+        return -depth.deepest <= kGrazeDepth;
     }
 
     void applyPending(float dt) {
@@ -1021,8 +1075,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The bodies that are not resting, in the order they entered.
+    const std::vector<BodyRecord*>& movingBodies() {
+        if (movingStale) {
+            moving.clear();
+            for (const auto& bp : bodies)
+                if (bp->inWorld && !bp->resting) moving.push_back(bp.get());
+            movingStale = false;
+        }
+        return moving;
+    }
+
+    // A resting body is static: Bullet neither moves nor spins it.
     void writeBack() {
-        for (auto& bp : bodies) {
+        for (BodyRecord* bp : movingBodies()) {
             BodyRecord& b = *bp;
             if (b.kinematic) continue;
             clampSpin(*b.body, b.comp->maxAngularVelocity_);
@@ -1043,13 +1109,7 @@ struct PhysicsWorld::Impl {
     // nothing and find the same contacts, so the step can be left out.
     bool quiet() {
         if (changed) return false;
-        if (movingStale) {
-            moving.clear();
-            for (const auto& bp : bodies)
-                if (bp->inWorld && !bp->resting) moving.push_back(bp.get());
-            movingStale = false;
-        }
-        for (const BodyRecord* bp : moving) {
+        for (const BodyRecord* bp : movingBodies()) {
             const btRigidBody& b = *bp->body;
             // A kinematic body is always awake; it is still once a step has seen it not move.
             if (bp->kinematic ? !b.getLinearVelocity().isZero() || !b.getAngularVelocity().isZero() : b.isActive())
@@ -1138,7 +1198,6 @@ struct PhysicsWorld::Impl {
         }
         std::sort(triggers.begin(), triggers.end());
         triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
-        appendRestContacts(touching);
         std::stable_sort(touching.begin(), touching.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
 
@@ -1153,14 +1212,21 @@ struct PhysicsWorld::Impl {
                 events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
         std::swap(triggerPairs, triggers);
 
+        // The pairs touching now: the manifolds' (their impulses summed in the order found) and
+        // the held ones, in one sorted walk.
+        const std::vector<PairKey>& held = heldContacts();
         std::vector<PairKey>& now = scratchNow;
         now.clear();
-        for (size_t i = 0; i < touching.size();) {
-            const PairKey key = touching[i].first;
+        size_t i = 0, h = 0, before = 0;
+        while (i < touching.size() || h < held.size()) {
+            const bool fromManifold = h == held.size() || (i < touching.size() && touching[i].first <= held[h]);
+            const PairKey key = fromManifold ? touching[i].first : held[h];
             float impulse = 0;
             for (; i < touching.size() && touching[i].first == key; ++i) impulse += touching[i].second;
+            if (h < held.size() && held[h] == key) ++h;
             now.push_back(key);
-            if (!std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
+            while (before < touchingPairs.size() && touchingPairs[before] < key) ++before;
+            if (before == touchingPairs.size() || touchingPairs[before] != key)
                 events.push_back({EventKind::CollisionEnter, key.first, key.second, impulse});
         }
         std::swap(touchingPairs, now);
@@ -1381,6 +1447,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.record_ = &r;
     w.colliders.push_back(std::move(rec));
     w.live[r.id] = &r;
+    w.restTouchingStale = true;
     w.attach(r);
     if (r.body) w.rebuild(*r.body);
 }
@@ -1392,7 +1459,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.world_ = nullptr;
     c.record_ = nullptr;
     w.detach(*r);
-    w.keepersStale = true;
+    w.keepersStale = w.restTouchingStale = true;
     w.live.erase(r->id);
     auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [&](const auto& p) { return p.get() == r; });
     w.colliders.erase(it);

@@ -701,6 +701,12 @@ TEST(PhysicsAtRest, DropToRestPutsABodyWhereAFallWouldLeaveIt) {
     s.e.destroy(low);
     s.hb.runFor(2.0);
     EXPECT_NEAR(high.transform().position().y, 0.5f, 0.01f) << "its support went: it fell";
+
+    // Its centre off a ledge it only grazes: it tips off, down to the table.
+    s.box("ledge", {-5.99f, 0.5f, 0}, {2, 1, 2});  // its edge is at x = -4.99
+    GameObject& grazing = s.box("grazing", {-4.5f, 5, 0}, {1, 1, 1}, true);
+    ASSERT_TRUE(grazing.getComponent<Rigidbody>()->dropToRest());
+    EXPECT_NEAR(grazing.transform().position().y, 0.5f, 0.005f);
 }
 
 TEST(PhysicsAtRest, DropToRestLeavesAnUnsureLandingToTheFall) {
@@ -716,11 +722,18 @@ TEST(PhysicsAtRest, DropToRestLeavesAnUnsureLandingToTheFall) {
              s.box("falling", {0, 2, 0}, {1, 1, 1}, true);
              return s.box("crate", {0, 5, 0}, {1, 1, 1}, true);
          }},
-        {"its centre past a ledge",
+        {"its centre past a ledge it would reach well into",
          [](Sandbox& s) -> GameObject& {
              s.table();
              s.box("ledge", {-1, 0.5f, 0}, {2, 1, 2});  // its edge is at x = 0
              return s.box("crate", {0.3f, 5, 0}, {1, 1, 1}, true);
+         }},
+        {"its centre between two supports",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             s.box("left", {-0.6f, 0.5f, 0}, {0.4f, 1, 2});
+             s.box("right", {0.6f, 0.5f, 0}, {0.4f, 1, 2});
+             return s.box("plank", {0, 5, 0}, {1.6f, 0.2f, 1}, true);
          }},
         {"already on the table",
          [](Sandbox& s) -> GameObject& {
