@@ -54,6 +54,24 @@ Engine::~Engine() {
 
 EngineScope::~EngineScope() { t_current = previous_; }
 
+void Engine::noteWatchedMove(const Transform& t) {
+    if (t.moveNoted_) return;
+    t.moveNoted_ = true;
+    movedWatched_.push_back(&t);
+}
+
+void Engine::forgetWatchedMove(const Transform& t) {
+    if (!t.moveNoted_) return;
+    t.moveNoted_ = false;
+    movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), &t), movedWatched_.end());
+}
+
+void Engine::takeMovedWatched(std::vector<const Transform*>& into) {
+    into.clear();
+    std::swap(into, movedWatched_);
+    for (const Transform* t : into) t->moveNoted_ = false;
+}
+
 Engine& Engine::current() {
     if (!t_current) {
         std::fputs("engine: no engine is current on this thread\n", stderr);

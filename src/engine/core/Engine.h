@@ -127,10 +127,16 @@ public:
     void refreshComponent(Component& c);
 
     // ---- Used by Transform ----
-    /// How many placement changes watched transforms have had (see Transform::watch): while
-    /// the count stays, nothing a keeper derived from them is out of date.
-    std::uint64_t watchedPlacementChanges() const { return watchedPlacementChanges_; }
-    void noteWatchedPlacementChange() { ++watchedPlacementChanges_; }
+    /// The watched transforms (see Transform::watch) whose placement or parent changed since
+    /// the keeper last took them, each once, in the order they first changed. While there are
+    /// none, nothing a keeper derived from them is out of date; when there are, it need look
+    /// only at what it derived from these.
+    bool anyWatchedMoved() const { return !movedWatched_.empty(); }
+    /// Hands the list over (into is cleared first) and starts a new one.
+    void takeMovedWatched(std::vector<const Transform*>& into);
+    void noteWatchedMove(const Transform& t);
+    /// A transform going away leaves the list.
+    void forgetWatchedMove(const Transform& t);
 
     /// This engine's own T (input state, audio, screen size, ...), made with T(Engine&) on first
     /// use and destroyed with the engine after its scenes, so components can use it to the end.
@@ -192,7 +198,7 @@ private:
     std::shared_ptr<AsyncLoad> pendingAsync_;
     std::unique_ptr<Scene> asyncScene_;
     std::uint64_t nextSerial_ = 1;
-    std::uint64_t watchedPlacementChanges_ = 0;
+    std::vector<const Transform*> movedWatched_;
     std::vector<Component*> updateList_, fixedList_, guiList_, pendingStart_;
     bool updateListDirty_ = false;
     std::vector<Invocation> invokes_;

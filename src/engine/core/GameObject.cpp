@@ -7,7 +7,7 @@ namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), transform_(*this), scene_(&scene) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { engine().forgetWatchedMove(transform_); }
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 

@@ -22,7 +22,7 @@ float wrapDegrees(float d) {
 }  // namespace
 
 void Transform::changed() {
-    if (watched_) owner_->engine().noteWatchedPlacementChange();
+    if (watched_) owner_->engine().noteWatchedMove(*this);
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -29,9 +29,10 @@ public:
     void setLocalScale(const glm::vec3& s);
 
     /// Marks this transform as one whose placement something derived and keeps (the physics
-    /// world does, for its colliders and bodies and their ancestors). From then on every change
-    /// of its placement or parent counts in its engine's Engine::watchedPlacementChanges(), so
-    /// the keeper can tell in one comparison whether anything it keeps may be out of date.
+    /// world does, for its colliders and bodies and their ancestors). From then on a change of
+    /// its placement or parent puts it on its engine's list of moved transforms
+    /// (Engine::takeMovedWatched), so the keeper can tell at once whether anything it keeps may
+    /// be out of date, and what.
     void watch() const { watched_ = true; }
 
     /// The parent's transform, or null for a root object.
@@ -101,6 +102,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable bool watched_ = false;  // not part of the placement: a note for whoever keeps copies
+    mutable bool moveNoted_ = false;  // on the engine's list of moved watched transforms
 };
 
 }  // namespace engine

@@ -59,6 +59,13 @@ constexpr float kSleepAfter = 0.5f;
 // the contact, so a resting body does not flicker in and out of contact.
 constexpr float kTouchDistance = 0.005f;
 constexpr float kMinExtent = 1e-4f;
+// A body dropped to rest stands on a surface under its centre no further than this from the
+// height it touches down at (see dropToRest).
+constexpr float kSupportLevel = 0.01f;
+// How many edges on the way down it may tip off before the landing is left to the simulation,
+// and how far it may reach into one it went past.
+constexpr size_t kMaxEdgesPassed = 3;
+constexpr float kGrazeDepth = 0.02f;
 
 btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -102,6 +109,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // triggers and static solids have their own
     bool warned = false;
+    bool check = false;  // keeps a transform that moved: prepare() looks at it
 
     bool standalone() const { return object != nullptr; }
     glm::vec3 usedCenter() const { return finite(center) ? center : glm::vec3(0.0f); }
@@ -137,6 +145,7 @@ struct BodyRecord {
     // The solid contacts it had when it came to rest: with the static world and other resting
     // bodies they hold while it rests (neither side moves), though Bullet no longer pairs them.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> restContacts;
+    bool check = false;  // keeps a transform that moved: prepare() looks at it
 };
 
 }  // namespace detail
@@ -176,10 +185,12 @@ struct PairFilter : btOverlapFilterCallback {
 struct RayCallback : btCollisionWorld::RayResultCallback {
     std::uint32_t layerMask;
     bool hitTriggers;
+    const BodyRecord* skip;  // a body the ray starts in
     ColliderRecord* hit = nullptr;
     btVector3 normal{0, 0, 0};
 
-    RayCallback(std::uint32_t mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
+    RayCallback(std::uint32_t mask, bool triggers, const BodyRecord* skipped = nullptr)
+        : layerMask(mask), hitTriggers(triggers), skip(skipped) {}
 
     bool accepts(const ColliderRecord& c) const {
         if (c.trigger && !hitTriggers) return false;
@@ -190,6 +201,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (skip && ownerBody(o) == skip) return false;
         if (o->getUserIndex() == kKindCollider)
             return accepts(*static_cast<const ColliderRecord*>(o->getUserPointer()));
         return o->getUserIndex() == kKindBody;  // its parts are checked one by one
@@ -208,6 +220,40 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// The nearest solid that a shape swept along a line meets, other than the parts of one body.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const BodyRecord* self;
+    const std::vector<const ColliderRecord*>& passed;  // colliders to sweep through
+    ColliderRecord* hit = nullptr;
+    const btCollisionObject* object = nullptr;
+    btVector3 point{0, 0, 0};  // world point of the first touch
+
+    SweepCallback(const BodyRecord* body, const std::vector<const ColliderRecord*>& through)
+        : self(body), passed(through) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ownerBody(o) == self) return false;
+        if (o->getUserIndex() == kKindCollider) {
+            const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
+            return !c->trigger && !c->comp->gameObject().isDestroyed();
+        }
+        return o->getUserIndex() == kKindBody;  // its parts are checked one by one
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool /*normalInWorldSpace*/) override {
+        ColliderRecord* c =
+            colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!c || c->trigger || c->comp->gameObject().isDestroyed() || r.m_hitFraction >= m_closestHitFraction ||
+            std::find(passed.begin(), passed.end(), c) != passed.end())
+            return m_closestHitFraction;
+        hit = c;
+        object = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;  // in world space for a sweep
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
 
@@ -271,14 +317,30 @@ struct PhysicsWorld::Impl {
     std::vector<ManifoldNote> notes, nextNotes;
     std::vector<Found> found, nextFound;
     bool notesValid = false;
-    // prepare() compares every collider and body with its transforms. It needs to only when a
-    // record came, went or was changed (stale), or a watched transform moved since it last
-    // looked (the engine counts those moves); most steps of a game at rest have neither.
+    // prepare() compares every collider and body with its transforms when a record came, went
+    // or was changed (stale), and otherwise those that keep a watched transform that moved
+    // since it last looked (the engine lists those); most steps of a game at rest have neither.
     bool stale = true;
-    std::uint64_t seenPlacements = 0;
+    struct Keeper {
+        const Transform* transform;
+        ColliderRecord* collider;
+        BodyRecord* body;
+    };
+    std::vector<Keeper> keepers;  // by transform; made again when chains or records changed
+    bool keepersStale = true;
+    std::vector<const Transform*> movedTransforms;
+    std::vector<ColliderRecord*> movedColliders;
     // Some body has forces, torques or a spin cap waiting for applyPending().
     bool inputsPending = true;
     std::vector<BodyRecord*> pressed;  // resting bodies to wake, kept for its capacity
+    // The bodies in the world that are not resting, which quiet() must look at; a game's board
+    // holds dozens of resting pieces. Made again after any body is rebuilt or goes.
+    std::vector<BodyRecord*> moving;
+    bool movingStale = true;
+    // The held contacts of resting bodies whose other side is static or resting too, sorted:
+    // they change only when a body comes to rest or wakes, or a collider comes or goes.
+    std::vector<PairKey> restTouching;
+    bool restTouchingStale = true;
     // Scratch lists of a step, kept so a step allocates nothing once they have grown.
     std::vector<PairKey> scratchTriggers, scratchNow;
     std::vector<std::pair<PairKey, float>> scratchTouching;
@@ -353,13 +415,25 @@ struct PhysicsWorld::Impl {
         return moved ? ChainState::Moved : ChainState::Same;
     }
 
-    static void storeChain(BodyRecord& b) {
-        b.chain.clear();
-        b.locals.clear();
-        for (const Transform* t = &b.comp->transform(); t; t = t->parent()) {
+    void storeChain(BodyRecord& b) {
+        size_t i = 0;
+        for (const Transform* t = &b.comp->transform(); t; t = t->parent(), ++i) {
+            const ColliderRecord::Local local{t->localPosition(), t->localScale(), t->localRotation()};
+            if (i < b.chain.size() && b.chain[i] == t) {
+                b.locals[i] = local;
+                continue;
+            }
             t->watch();
+            b.chain.resize(i);
+            b.locals.resize(i);
             b.chain.push_back(t);
-            b.locals.push_back({t->localPosition(), t->localScale(), t->localRotation()});
+            b.locals.push_back(local);
+            keepersStale = true;
+        }
+        if (i < b.chain.size()) {
+            b.chain.resize(i);
+            b.locals.resize(i);
+            keepersStale = true;
         }
     }
 
@@ -452,7 +526,7 @@ struct PhysicsWorld::Impl {
 
     // Builds the collider's Bullet side: a part of its body, or an object of its own.
     void attach(ColliderRecord& c) {
-        changed = stale = true;
+        changed = stale = keepersStale = restTouchingStale = true;
         notesValid = false;
         readSettings(c);
         c.body = findBody(*c.comp, c.chain);
@@ -488,7 +562,7 @@ struct PhysicsWorld::Impl {
     }
 
     void detach(ColliderRecord& c) {
-        changed = stale = true;
+        changed = stale = restTouchingStale = true;
         notesValid = false;
         wakeRestingOn(c.id);
         if (c.object) {
@@ -564,7 +638,7 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         if (!b.dirty) return;
         b.dirty = false;
-        changed = stale = true;
+        changed = stale = movingStale = restTouchingStale = true;
         notesValid = false;
         btVector3 v(0, 0, 0), w(0, 0, 0);
         if (b.inWorld) {
@@ -638,79 +712,127 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------------- keeping in step
 
     // Picks up what code changed since the last step: colliders moved, resized, re-parented or
-    // switched to or from trigger; bodies teleported or re-configured.
+    // switched to or from trigger; bodies teleported or re-configured. After a record came,
+    // went or changed, every record is compared with its transforms; otherwise only those that
+    // keep a transform that moved, in the same order.
     void prepare() {
-        if (!stale && engine->watchedPlacementChanges() == seenPlacements) return;
-        for (auto& cp : colliders) {
-            ColliderRecord& c = *cp;
-            const Collider& comp = *c.comp;
-            const ChainState chain = chainState(c);
-            if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
-                !sameBits(comp.center(), c.center)) {
-                reattach(c);
-                continue;
+        if (!stale && !engine->anyWatchedMoved()) return;
+        engine->takeMovedWatched(movedTransforms);
+        if (stale) {
+            for (auto& cp : colliders) checkCollider(*cp);
+            for (auto& bp : bodies) {
+                rebuild(*bp);
+                checkBody(*bp);
             }
-            if (chain == ChainState::Same) continue;
-            if (!sameBits(shapeScale(comp.transform()), c.scale)) {
-                reattach(c);
-                continue;
-            }
-            storeLocals(c);
-            glm::vec3 p;
-            glm::quat q;
-            if (c.standalone()) {
-                worldPose(c, p, q);
-                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
-                    changed = true;
-                    c.pos = p;
-                    c.rot = q;
-                    c.object->setWorldTransform(pose(p, q));
-                    if (c.trigger) {
-                        boundsStale = true;  // triggers are always awake: the step updates them
-                    } else {
-                        wakeTouching(c.object.get());
-                        wakeRestingOn(c.id);
-                        world.updateSingleAabb(c.object.get());
+        } else {
+            if (keepersStale) findKeepers();
+            movedColliders.clear();
+            for (const Transform* t : movedTransforms) {
+                auto at = std::lower_bound(keepers.begin(), keepers.end(), t, [](const Keeper& k, const Transform* x) {
+                    return std::less<const Transform*>()(k.transform, x);
+                });
+                for (; at != keepers.end() && at->transform == t; ++at) {
+                    if (at->body) at->body->check = true;
+                    if (at->collider && !at->collider->check) {
+                        at->collider->check = true;
+                        movedColliders.push_back(at->collider);
                     }
                 }
-            } else {
-                partPose(c, p, q);
-                if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
-                    c.pos = p;
-                    c.rot = q;
-                    c.body->dirty = true;
-                }
             }
-        }
-        for (auto& bp : bodies) {
-            BodyRecord& b = *bp;
-            rebuild(b);
-            if (chainHolds(b)) continue;
-            const Transform& t = b.comp->transform();
-            const glm::vec3 p = t.position();
-            const glm::quat q = t.rotation();
-            storeChain(b);
-            if (sameBits(p, b.pos) && sameBits(q, b.rot)) continue;
-            unrest(b);
-            changed = true;
-            b.pos = p;
-            b.rot = q;
-            const btTransform target = pose(p, q);
-            b.written = target;
-            if (b.kinematic) {
-                // It moves there during the step, with the velocity that takes, pushing others.
-                b.motion.target = target;
-                b.body->setWorldTransform(target);
-            } else {
-                b.body->setWorldTransform(target);
-                b.body->setInterpolationWorldTransform(target);
-                b.body->updateInertiaTensor();
-                b.body->activate(true);
+            std::sort(movedColliders.begin(), movedColliders.end(), [](auto* x, auto* y) { return x->id < y->id; });
+            for (ColliderRecord* c : movedColliders) {
+                c->check = false;
+                checkCollider(*c);
             }
-            boundsStale = true;  // awake now, so the step or the next ray cast updates it
+            for (auto& bp : bodies) {
+                rebuild(*bp);
+                if (!bp->check) continue;
+                bp->check = false;
+                checkBody(*bp);
+            }
         }
         stale = false;
-        seenPlacements = engine->watchedPlacementChanges();
+    }
+
+    // Which records keep each transform in their chains, sorted by transform.
+    void findKeepers() {
+        keepers.clear();
+        for (auto& cp : colliders)
+            for (const Transform* t : cp->chain) keepers.push_back({t, cp.get(), nullptr});
+        for (auto& bp : bodies)
+            for (const Transform* t : bp->chain) keepers.push_back({t, nullptr, bp.get()});
+        // The order among one transform's keepers does not matter: prepare() sorts what it finds.
+        std::sort(keepers.begin(), keepers.end(), [](const Keeper& x, const Keeper& y) {
+            return std::less<const Transform*>()(x.transform, y.transform);
+        });
+        keepersStale = false;
+    }
+
+    void checkCollider(ColliderRecord& c) {
+        const Collider& comp = *c.comp;
+        const ChainState chain = chainState(c);
+        if (chain == ChainState::Changed || comp.isTrigger() != c.trigger || !same(comp.shape(), c.shape) ||
+            !sameBits(comp.center(), c.center)) {
+            reattach(c);
+            return;
+        }
+        if (chain == ChainState::Same) return;
+        if (!sameBits(shapeScale(comp.transform()), c.scale)) {
+            reattach(c);
+            return;
+        }
+        storeLocals(c);
+        glm::vec3 p;
+        glm::quat q;
+        if (c.standalone()) {
+            worldPose(c, p, q);
+            if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
+                changed = true;
+                c.pos = p;
+                c.rot = q;
+                c.object->setWorldTransform(pose(p, q));
+                if (c.trigger) {
+                    boundsStale = true;  // triggers are always awake: the step updates them
+                } else {
+                    wakeTouching(c.object.get());
+                    wakeRestingOn(c.id);
+                    world.updateSingleAabb(c.object.get());
+                }
+            }
+        } else {
+            partPose(c, p, q);
+            if (!sameBits(p, c.pos) || !sameBits(q, c.rot)) {
+                c.pos = p;
+                c.rot = q;
+                c.body->dirty = true;
+            }
+        }
+    }
+
+    void checkBody(BodyRecord& b) {
+        if (chainHolds(b)) return;
+        const Transform& t = b.comp->transform();
+        const glm::vec3 p = t.position();
+        const glm::quat q = t.rotation();
+        storeChain(b);
+        if (sameBits(p, b.pos) && sameBits(q, b.rot)) return;
+        unrest(b);
+        changed = true;
+        b.pos = p;
+        b.rot = q;
+        const btTransform target = pose(p, q);
+        b.written = target;
+        if (b.kinematic) {
+            // It moves there during the step, with the velocity that takes, pushing others.
+            b.motion.target = target;
+            b.body->setWorldTransform(target);
+        } else {
+            b.body->setWorldTransform(target);
+            b.body->setInterpolationWorldTransform(target);
+            b.body->updateInertiaTensor();
+            b.body->activate(true);
+        }
+        boundsStale = true;  // awake now, so the step or the next ray cast updates it
     }
 
     static void clampSpin(btRigidBody& body, float maxSpin) {
@@ -743,7 +865,7 @@ struct PhysicsWorld::Impl {
         // After the pass: waking rebuilds the body, which changes the manifolds.
         for (BodyRecord* b : pressed) unrest(*b);
         pressed.clear();
-        for (auto& bp : bodies) {
+        for (BodyRecord* bp : movingBodies()) {  // making one rest leaves the list as it is
             BodyRecord& b = *bp;
             if (!b.inWorld || b.kinematic || b.resting || b.dirty || b.body->isActive()) continue;
             b.restContacts.clear();
@@ -775,7 +897,9 @@ struct PhysicsWorld::Impl {
     }
 
     // The held contacts of resting bodies whose other side is static or resting too.
-    void appendRestContacts(std::vector<std::pair<PairKey, float>>& touching) const {
+    const std::vector<PairKey>& heldContacts() {
+        if (!restTouchingStale) return restTouching;
+        restTouching.clear();
         for (const auto& bp : bodies) {
             const BodyRecord& b = *bp;
             if (!b.resting) continue;
@@ -784,9 +908,13 @@ struct PhysicsWorld::Impl {
                 auto it = live.find(other);
                 if (it == live.end()) continue;
                 const BodyRecord* ob = it->second->body;
-                if (!ob || ob->resting) touching.push_back({p, 0.0f});
+                if (!ob || ob->resting) restTouching.push_back(p);
             }
         }
+        std::sort(restTouching.begin(), restTouching.end());
+        restTouching.erase(std::unique(restTouching.begin(), restTouching.end()), restTouching.end());
+        restTouchingStale = false;
+        return restTouching;
     }
 
     static BodyRecord* bodyOf(const btCollisionObject* o) {
@@ -802,6 +930,124 @@ struct PhysicsWorld::Impl {
         b.body->activate(true);
         // What rests on it rests no longer.
         for (const ColliderRecord* c : b.solids) wakeRestingOn(c->id);
+    }
+
+    // Sweeps each solid part of the body straight down along gravity; the body moves by the
+    // shortest way any part can go and rests there, holding its contacts with what the parts
+    // that got that far met (see Rigidbody::dropToRest).
+    bool dropToRest(BodyRecord& b) {
+        prepare();
+        const float g = glm::length(gravity);
+        if (!b.inWorld || b.kinematic || b.solids.empty() || !(g > 0)) return false;
+        if (boundsStale) {
+            world.updateAabbs();
+            boundsStale = false;
+        }
+        const glm::vec3 down = gravity / g;
+        btVector3 lo, hi;
+        broadphase.getBroadphaseAabb(lo, hi);
+        // Just past the lowest corner of the world's bounds: a longer sweep meets nothing more
+        // and visits more of the broadphase.
+        float reach = 0.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 c((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(), (corner & 4) ? hi.z() : lo.z());
+            reach = std::max(reach, glm::dot(c - b.pos, down));
+        }
+        reach += 1.0f;
+        if (!std::isfinite(reach)) return false;
+        // Under its centre there must be a surface at the height where it touches down.
+        RayCallback centre(kAllLayers, false, &b);
+        const btVector3 from = bt(b.pos), to = bt(b.pos + down * reach);
+        world.rayTest(from, to, centre);
+        if (!centre.hit) return false;
+        const btVector3 under = from.lerp(to, centre.m_closestHitFraction);
+        struct Landing {
+            const ColliderRecord* part;
+            const ColliderRecord* hit;
+            const btCollisionObject* object;
+            float fraction;
+            btVector3 point;
+        };
+        std::vector<Landing> landings;
+        std::vector<const ColliderRecord*> passed;  // edges it would tip off, one after the other
+        std::vector<PairKey> contacts;
+        const btTransform at = pose(b.pos, b.rot);
+        const btCompoundShape& compound = *b.compound;
+        float nearest = 1.0f;
+        for (;;) {
+            landings.clear();
+            nearest = 1.0f;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                const btTransform start = at * compound.getChildTransform(i);
+                btTransform end = start;
+                end.setOrigin(start.getOrigin() + bt(down * reach));
+                SweepCallback cb(&b, passed);
+                world.convexSweepTest(static_cast<const btConvexShape*>(compound.getChildShape(i)), start, end, cb);
+                if (!cb.hit) continue;
+                landings.push_back({b.solids[static_cast<size_t>(i)], cb.hit, cb.object, cb.m_closestHitFraction, cb.point});
+                nearest = std::min(nearest, cb.m_closestHitFraction);
+            }
+            if (landings.empty() || !(nearest > 0)) return false;
+            contacts.clear();
+            bool overSupport = false;
+            const ColliderRecord* support = nullptr;
+            bool oneSupport = true;
+            for (const Landing& l : landings) {
+                if ((l.fraction - nearest) * reach > kTouchDistance) continue;
+                if (!l.object->isStaticObject()) return false;  // what it would land on moves
+                contacts.push_back(std::minmax(l.part->id, l.hit->id));
+                overSupport = overSupport || std::abs((under - l.point).dot(bt(down))) <= kSupportLevel;
+                oneSupport = oneSupport && (!support || support == l.hit);
+                support = l.hit;
+            }
+            if (overSupport) break;
+            // Its centre is off the one thing it meets first: it would tip off that edge and
+            // fall on, so it goes down past it. Two or more (a bridge?) are left to the fall.
+            if (!oneSupport || passed.size() >= kMaxEdgesPassed) return false;
+            passed.push_back(support);
+        }
+        std::sort(contacts.begin(), contacts.end());
+        contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+        const glm::vec3 landed = b.pos + down * (nearest * reach);
+        if (!passed.empty() && !onlyGrazes(b, pose(landed, b.rot), passed)) return false;
+
+        Transform& t = b.comp->transform();
+        t.setPosition(landed);
+        b.pos = t.position();
+        b.rot = t.rotation();
+        storeChain(b);
+        const btTransform target = pose(b.pos, b.rot);
+        b.written = target;
+        b.body->setWorldTransform(target);
+        b.body->setInterpolationWorldTransform(target);
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.restContacts = std::move(contacts);
+        b.resting = true;
+        b.dirty = true;
+        rebuild(b);
+        return true;
+    }
+
+    // Whether the body, put at pose, reaches into none of the colliders deeper than it may.
+    bool onlyGrazes(BodyRecord& b, const btTransform& at, const std::vector<const ColliderRecord*>& others) {
+        struct Depth : btCollisionWorld::ContactResultCallback {
+            float deepest = 0.0f;
+            btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                deepest = std::min(deepest, p.getDistance());
+                return 0;
+            }
+        };
+        const btTransform was = b.body->getWorldTransform();
+        b.body->setWorldTransform(at);
+        Depth depth;
+        for (const ColliderRecord* c : others) {
+            btCollisionObject* o = c->standalone() ? c->object.get() : c->body ? c->body->body.get() : nullptr;
+            if (o) world.contactPairTest(b.body.get(), o, depth);
+        }
+        b.body->setWorldTransform(was);
+        return -depth.deepest <= kGrazeDepth;
     }
 
     void applyPending(float dt) {
@@ -829,8 +1075,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The bodies that are not resting, in the order they entered.
+    const std::vector<BodyRecord*>& movingBodies() {
+        if (movingStale) {
+            moving.clear();
+            for (const auto& bp : bodies)
+                if (bp->inWorld && !bp->resting) moving.push_back(bp.get());
+            movingStale = false;
+        }
+        return moving;
+    }
+
+    // A resting body is static: Bullet neither moves nor spins it.
     void writeBack() {
-        for (auto& bp : bodies) {
+        for (BodyRecord* bp : movingBodies()) {
             BodyRecord& b = *bp;
             if (b.kinematic) continue;
             clampSpin(*b.body, b.comp->maxAngularVelocity_);
@@ -849,10 +1107,9 @@ struct PhysicsWorld::Impl {
 
     // Nothing changed since the last step and every body sleeps or stands: Bullet would move
     // nothing and find the same contacts, so the step can be left out.
-    bool quiet() const {
+    bool quiet() {
         if (changed) return false;
-        for (const auto& bp : bodies) {
-            if (!bp->inWorld) continue;
+        for (const BodyRecord* bp : movingBodies()) {
             const btRigidBody& b = *bp->body;
             // A kinematic body is always awake; it is still once a step has seen it not move.
             if (bp->kinematic ? !b.getLinearVelocity().isZero() || !b.getAngularVelocity().isZero() : b.isActive())
@@ -941,7 +1198,6 @@ struct PhysicsWorld::Impl {
         }
         std::sort(triggers.begin(), triggers.end());
         triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
-        appendRestContacts(touching);
         std::stable_sort(touching.begin(), touching.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
 
@@ -956,14 +1212,21 @@ struct PhysicsWorld::Impl {
                 events.push_back({EventKind::TriggerStay, p.first, p.second, 0});
         std::swap(triggerPairs, triggers);
 
+        // The pairs touching now: the manifolds' (their impulses summed in the order found) and
+        // the held ones, in one sorted walk.
+        const std::vector<PairKey>& held = heldContacts();
         std::vector<PairKey>& now = scratchNow;
         now.clear();
-        for (size_t i = 0; i < touching.size();) {
-            const PairKey key = touching[i].first;
+        size_t i = 0, h = 0, before = 0;
+        while (i < touching.size() || h < held.size()) {
+            const bool fromManifold = h == held.size() || (i < touching.size() && touching[i].first <= held[h]);
+            const PairKey key = fromManifold ? touching[i].first : held[h];
             float impulse = 0;
             for (; i < touching.size() && touching[i].first == key; ++i) impulse += touching[i].second;
+            if (h < held.size() && held[h] == key) ++h;
             now.push_back(key);
-            if (!std::binary_search(touchingPairs.begin(), touchingPairs.end(), key))
+            while (before < touchingPairs.size() && touchingPairs[before] < key) ++before;
+            if (before == touchingPairs.size() || touchingPairs[before] != key)
                 events.push_back({EventKind::CollisionEnter, key.first, key.second, impulse});
         }
         std::swap(touchingPairs, now);
@@ -1100,6 +1363,7 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->gravity = g;
     impl_->world.setGravity(bt(g));
     for (auto& b : impl_->bodies) {
+        impl_->unrest(*b);  // what rested under the old gravity may not under the new one
         impl_->applyGravity(*b);
         b->body->activate(true);
     }
@@ -1151,6 +1415,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     auto it = std::find_if(w.bodies.begin(), w.bodies.end(), [&](const auto& p) { return p.get() == b; });
     std::unique_ptr<BodyRecord> dead = std::move(*it);
     w.bodies.erase(it);
+    w.movingStale = w.keepersStale = true;
     for (ColliderRecord* c : own) w.attach(*c);
     for (auto& other : w.bodies) w.rebuild(*other);
 }
@@ -1182,6 +1447,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.record_ = &r;
     w.colliders.push_back(std::move(rec));
     w.live[r.id] = &r;
+    w.restTouchingStale = true;
     w.attach(r);
     if (r.body) w.rebuild(*r.body);
 }
@@ -1193,6 +1459,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.world_ = nullptr;
     c.record_ = nullptr;
     w.detach(*r);
+    w.keepersStale = w.restTouchingStale = true;
     w.live.erase(r->id);
     auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [&](const auto& p) { return p.get() == r; });
     w.colliders.erase(it);
@@ -1240,6 +1507,15 @@ void PhysicsWorld::sleep(Rigidbody& rb) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::dropToRest(Rigidbody& rb) {
+    if (rb.world_ != this) return false;
+    if (impl_->stepping) {
+        log::error("physics: dropToRest called from inside a physics step, ignored");
+        return false;
+    }
+    return impl_->dropToRest(*rb.record_);
 }
 
 Rigidbody* PhysicsWorld::attachedBody(const Collider& c) {

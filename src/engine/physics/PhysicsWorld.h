@@ -85,6 +85,7 @@ public:
     bool isSleeping(const Rigidbody& body) const;
     void wakeUp(Rigidbody& body);
     void sleep(Rigidbody& body);
+    bool dropToRest(Rigidbody& body);
     Rigidbody* attachedBody(const Collider& collider);
 
     struct Impl;

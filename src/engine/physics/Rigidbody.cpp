@@ -146,4 +146,6 @@ void Rigidbody::sleep() {
     if (world_) world_->sleep(*this);
 }
 
+bool Rigidbody::dropToRest() { return world_ && world_->dropToRest(*this); }
+
 }  // namespace engine

@@ -74,6 +74,19 @@ public:
     void wakeUp();
     void sleep();
 
+    /// Moves the body straight down (along gravity) onto the first solid collider under it and
+    /// lets it rest there at once, as if it had fallen and settled, without simulating the fall:
+    /// still, and resting on what it met like any body come to rest (see PhysicsWorld). Only
+    /// a landing on something that does not move (a static collider or a resting body) is
+    /// taken, with the body's centre over what it lands on. A single collider it would meet
+    /// off its centre is an edge it would tip off: when it only grazes that collider (reaching
+    /// into it 2 cm at most where it lands, not pushed aside as a fall would push it) it goes
+    /// down past it to what lies under its centre. With nothing under it, something moving in
+    /// the way, two or more colliders met off its centre, an edge it would reach further into,
+    /// the body already touching or inside something, or the body kinematic or outside the
+    /// world, nothing changes and the answer is false: the fall is left to the simulation.
+    bool dropToRest();
+
     void onEnable() final;
     void onDisable() final;
 

@@ -28,17 +28,23 @@ constexpr float kFlyOffSeconds = 1.0f;
 glm::vec3 housePosition(int slot) { return {0.27f * static_cast<float>(slot) - 0.37f, 60.0f, 0.381f}; }
 
 // Copies a piece template onto the square: named by the square's id, placed and turned with the
-// square, dropping onto the board.
+// square, dropping onto the board. When nothing is drawn, nobody would see the fall: the piece
+// is put straight where it would come to rest, and the physics has nothing to simulate.
 engine::GameObject* placePiece(LandScript& land, const engine::GameObject* piece, const glm::vec3& localPosition,
                                const glm::vec3& localScale) {
     if (!piece) return nullptr;  // a board without models (a test table) shows nothing
-    engine::GameObject& copy = land.engine().instantiate(*piece, &land.transform());
+    engine::Engine& engine = land.engine();
+    engine::GameObject& copy = engine.instantiate(*piece, &land.transform());
     copy.name = std::to_string(land.id);
     copy.transform().setLocalPosition(localPosition);
     copy.transform().setLocalScale(localScale);
     copy.transform().setRotation(land.transform().rotation());
-    if (auto* body = copy.getComponent<engine::Rigidbody>()) body->setVelocity(kDropVelocity);
+    auto* body = copy.getComponent<engine::Rigidbody>();
+    const bool drawn = engine.isDrawn();
+    if (body && drawn) body->setVelocity(kDropVelocity);
     copy.setActive(true);
+    // Nothing under it to rest on (a bare test table): it falls as when drawn.
+    if (body && !drawn && !body->dropToRest()) body->setVelocity(kDropVelocity);
     return &copy;
 }
 
@@ -90,7 +96,9 @@ void BoardPiecesScript::ownerChanged(LandScript& land) {
 void BoardPiecesScript::mortgageChanged(LandScript& land) {
     engine::GameObject*& block = land.mortgageBlock;
     if (!land.isMortgaged) {
-        if (block) {
+        if (block && !land.engine().isDrawn()) {
+            block->setActive(false);  // nobody would see it fly off: it waits for its removal unseen
+        } else if (block) {
             if (auto* box = block->getComponent<engine::BoxCollider>()) box->setEnabled(false);
             if (auto* body = block->getComponent<engine::Rigidbody>()) body->setVelocity(kFlyOffVelocity);
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The pieces on the board that show each square's state: the owner's mark, the mortgage block,
-// houses and the hotel, copied from the board's templates and dropped onto the square, with the
-// board's sounds for selling and unmortgaging. It follows the squares through the game path, so
-// the rules only change the squares.
+// houses and the hotel, copied from the board's templates and dropped onto the square (put down
+// where they would come to rest when nothing is drawn), with the board's sounds for selling and
+// unmortgaging. It follows the squares through the game path, so the rules only change the
+// squares.
 #include "engine/core/Component.h"
 #include "game/session/GamePath.h"
 

@@ -671,3 +671,92 @@ TEST(PhysicsAtRest, SleepingBodiesAnswerForcesAndTheirSupportMoving) {
     s.hb.runFor(0.5);
     EXPECT_LT(crate.transform().position().y, y - 0.5f);
 }
+
+// A body dropped to rest stands at once where a fall would have left it, costs no simulation,
+// and rests like one that fell: a body on it wakes and falls when it goes.
+TEST(PhysicsAtRest, DropToRestPutsABodyWhereAFallWouldLeaveIt) {
+    Sandbox s;
+    s.table();
+    GameObject& fallen = s.box("fallen", {3, 5, 0}, {1, 1, 1}, true);
+    s.hb.runFor(3.0);
+    ASSERT_TRUE(fallen.getComponent<Rigidbody>()->isSleeping());
+
+    GameObject& low = s.box("low", {0, 5, 0}, {1, 1, 1}, true);
+    GameObject& high = s.box("high", {0.2f, 7, 0}, {1, 1, 1}, true);
+    auto& log = high.addComponent<ContactLog>();
+    ASSERT_TRUE(low.getComponent<Rigidbody>()->dropToRest());
+    ASSERT_TRUE(high.getComponent<Rigidbody>()->dropToRest());
+    EXPECT_NEAR(low.transform().position().y, fallen.transform().position().y, 0.005f);
+    EXPECT_NEAR(high.transform().position().y, 1.5f, 0.005f);
+    EXPECT_NEAR(high.transform().position().x, 0.2f, 1e-6f);
+    for (GameObject* g : {&low, &high}) {
+        EXPECT_TRUE(g->getComponent<Rigidbody>()->isSleeping()) << g->name;
+        EXPECT_EQ(g->getComponent<Rigidbody>()->velocity(), glm::vec3(0.0f)) << g->name;
+    }
+    const glm::vec3 placed = high.transform().position();
+    s.hb.runFor(1.0);
+    EXPECT_EQ(high.transform().position(), placed) << "nothing was simulated";
+    EXPECT_EQ(log.count("hit:low"), 1) << "it landed on the low one";
+
+    s.e.destroy(low);
+    s.hb.runFor(2.0);
+    EXPECT_NEAR(high.transform().position().y, 0.5f, 0.01f) << "its support went: it fell";
+
+    // Its centre off a ledge it only grazes: it tips off, down to the table.
+    s.box("ledge", {-5.99f, 0.5f, 0}, {2, 1, 2});  // its edge is at x = -4.99
+    GameObject& grazing = s.box("grazing", {-4.5f, 5, 0}, {1, 1, 1}, true);
+    ASSERT_TRUE(grazing.getComponent<Rigidbody>()->dropToRest());
+    EXPECT_NEAR(grazing.transform().position().y, 0.5f, 0.005f);
+}
+
+TEST(PhysicsAtRest, DropToRestLeavesAnUnsureLandingToTheFall) {
+    struct Case {
+        const char* what;
+        std::function<GameObject&(Sandbox&)> build;  // returns the body to drop
+    };
+    const Case cases[] = {
+        {"nothing under it", [](Sandbox& s) -> GameObject& { return s.box("crate", {0, 5, 0}, {1, 1, 1}, true); }},
+        {"a falling body in the way",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             s.box("falling", {0, 2, 0}, {1, 1, 1}, true);
+             return s.box("crate", {0, 5, 0}, {1, 1, 1}, true);
+         }},
+        {"its centre past a ledge it would reach well into",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             s.box("ledge", {-1, 0.5f, 0}, {2, 1, 2});  // its edge is at x = 0
+             return s.box("crate", {0.3f, 5, 0}, {1, 1, 1}, true);
+         }},
+        {"its centre between two supports",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             s.box("left", {-0.6f, 0.5f, 0}, {0.4f, 1, 2});
+             s.box("right", {0.6f, 0.5f, 0}, {0.4f, 1, 2});
+             return s.box("plank", {0, 5, 0}, {1.6f, 0.2f, 1}, true);
+         }},
+        {"already on the table",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             return s.box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+         }},
+        {"kinematic",
+         [](Sandbox& s) -> GameObject& {
+             s.table();
+             GameObject& g = s.box("crate", {0, 5, 0}, {1, 1, 1}, true);
+             g.getComponent<Rigidbody>()->setKinematic(true);
+             return g;
+         }},
+    };
+    for (const Case& c : cases) {
+        Sandbox s;
+        GameObject& crate = c.build(s);
+        const glm::vec3 before = crate.transform().position();
+        EXPECT_FALSE(crate.getComponent<Rigidbody>()->dropToRest()) << c.what;
+        EXPECT_EQ(crate.transform().position(), before) << c.what;
+    }
+    Sandbox outside;
+    GameObject& off = outside.box("crate", {0, 5, 0}, {1, 1, 1}, true);
+    off.getComponent<Rigidbody>()->setEnabled(false);
+    EXPECT_FALSE(off.getComponent<Rigidbody>()->dropToRest()) << "outside the world";
+}

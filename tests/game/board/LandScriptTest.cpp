@@ -159,33 +159,46 @@ TEST_F(LandScriptTest, ChangeHouseCountPlacesAndRemovesThePieces) {
     }
 }
 
-TEST_F(LandScriptTest, MortgageBlockDropsThenFliesOffAndIsGoneASecondLater) {
-    tycoon::LandScript& l = land(6);
-    l.buy(0);
-    l.mortgage(0);
-    EXPECT_TRUE(l.isMortgaged);
-    EXPECT_EQ(prefs().getInt(key(Keys::LAND_IS_MORTGAGED, 6)), 1);
-    ASSERT_NE(l.mortgageBlock, nullptr);
-    engine::GameObject* block = l.mortgageBlock;
-    EXPECT_EQ(block->tag, "MortgageBlock");
-    EXPECT_EQ(block->name, "6");
-    expectNear(block->transform().localPosition(), {0.0f, 60.0f, 0.0f});
-    expectNear(block->transform().localScale(), {0.099f, 0.1f, 0.099f});
-    expectNear(block->getComponent<engine::Rigidbody>()->velocity(), {0.0f, -10.0f, 0.0f});
-    hb.runFor(0.5);
+// Drawn, the block is seen to fly off; with nothing drawn it is hidden at once. Either way it is
+// removed a second later.
+TEST_F(LandScriptTest, MortgageBlockDropsThenGoesAndIsRemovedASecondLater) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+        if (drawn) e.onRender = [] {};
+        else e.onRender = nullptr;
+        const int id = drawn ? 6 : 8;
+        tycoon::LandScript& l = land(id);
+        l.buy(0);
+        l.mortgage(0);
+        EXPECT_TRUE(l.isMortgaged);
+        EXPECT_EQ(prefs().getInt(key(Keys::LAND_IS_MORTGAGED, id)), 1);
+        ASSERT_NE(l.mortgageBlock, nullptr);
+        engine::GameObject* block = l.mortgageBlock;
+        EXPECT_EQ(block->tag, "MortgageBlock");
+        EXPECT_EQ(block->name, std::to_string(id));
+        expectNear(block->transform().localPosition(), {0.0f, 60.0f, 0.0f});
+        expectNear(block->transform().localScale(), {0.099f, 0.1f, 0.099f});
+        // This board has nothing under the squares to rest on, so the block falls either way.
+        expectNear(block->getComponent<engine::Rigidbody>()->velocity(), {0.0f, -10.0f, 0.0f});
+        hb.runFor(0.5);
 
-    l.unmortgage(0);
-    EXPECT_FALSE(l.isMortgaged);
-    EXPECT_EQ(prefs().getInt(key(Keys::LAND_IS_MORTGAGED, 6), -1), 0);
-    EXPECT_FALSE(block->getComponent<engine::BoxCollider>()->enabled());
-    expectNear(block->getComponent<engine::Rigidbody>()->velocity(), {0.0f, 40.0f, 0.0f});
-    hb.runFor(0.9);
-    EXPECT_EQ(l.mortgageBlock, block);
-    EXPECT_EQ(piecesTagged(6, "MortgageBlock"), 1);
-    hb.runFor(0.2);
-    EXPECT_EQ(l.mortgageBlock, nullptr);
-    EXPECT_EQ(piecesTagged(6, "MortgageBlock"), 0);
-    EXPECT_EQ(piecesTagged(6, "Mark0"), 1);
+        l.unmortgage(0);
+        EXPECT_FALSE(l.isMortgaged);
+        EXPECT_EQ(prefs().getInt(key(Keys::LAND_IS_MORTGAGED, id), -1), 0);
+        if (drawn) {
+            EXPECT_FALSE(block->getComponent<engine::BoxCollider>()->enabled());
+            expectNear(block->getComponent<engine::Rigidbody>()->velocity(), {0.0f, 40.0f, 0.0f});
+        } else {
+            EXPECT_FALSE(block->activeSelf());
+        }
+        hb.runFor(0.9);
+        EXPECT_EQ(l.mortgageBlock, block);
+        EXPECT_EQ(piecesTagged(id, "MortgageBlock"), 1);
+        hb.runFor(0.2);
+        EXPECT_EQ(l.mortgageBlock, nullptr);
+        EXPECT_EQ(piecesTagged(id, "MortgageBlock"), 0);
+        EXPECT_EQ(piecesTagged(id, "Mark0"), 1);
+    }
 }
 
 TEST_F(LandScriptTest, MortgagingAgainDuringTheFlightKeepsTheNewBlock) {
