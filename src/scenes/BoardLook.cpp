@@ -571,6 +571,7 @@ void buildGameLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon:
     buildBoardLook(scene, board, lands, pawns);
     buildBoardCameras(scene);
     buildPlayerPanels(scene, board, pawns);
+    buildHudLayout(scene, pawns);
 }
 
 }  // namespace scenes

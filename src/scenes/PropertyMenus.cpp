@@ -30,18 +30,18 @@ using glm::vec3;
 
 // ---- The board modes ----
 
-constexpr float kModeX = -0.694f;  // under the left player panels' middle
+constexpr float kModeX = -0.694f;  // under the left player panels' middle (at 16:9; the layout moves it)
 constexpr vec2 kModeButton{0.165f, 0.07f};  // the finish buttons are two of these wide
 
 GameObject& modePanel(engine::Scene& scene, GameObject& parent, const char* name) {
-    GameObject& panel = child(scene, parent, name, {kModeX, 0, 0});
+    GameObject& panel = child(scene, parent, name);
     panel.setActive(false);
     return panel;
 }
 
 void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuController& menu) {
     GameObject& root = child(scene, parent, "PositionPanels");
-    root.transform().setPosition({kUiOriginX, 0.0f, -0.05f});
+    root.transform().setPosition({kUiOriginX + kModeX, 0.0f, -0.05f});
     GameObject& main = modePanel(scene, root, "MainButtonsPanel");
     button(scene, main, "BuildButton", {-0.105f, 0, 0}, {0.13f, kModeButton.y}, {"BUILD", "СТРОИТЬ"}, palette::kChestInk);
     button(scene, main, "MortgageButton", {0.07f, 0, 0}, {0.2f, kModeButton.y}, {"MORTGAGE", "ЗАЛОГ"});
