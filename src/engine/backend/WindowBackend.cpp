@@ -217,6 +217,8 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return why;
     }
+    if (options.minimumWidth > 0 || options.minimumHeight > 0)
+        SDL_SetWindowMinimumSize(i.window, std::max(1, options.minimumWidth), std::max(1, options.minimumHeight));
     SDL_GL_MakeCurrent(i.window, i.gl);
     SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
     std::string error;

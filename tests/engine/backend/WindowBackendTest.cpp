@@ -89,6 +89,18 @@ TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
     window.runFrame();
     EXPECT_FALSE(window.fullscreen());
 
+    // A window asked smaller than the program's minimum opens at the minimum.
+    window.close();
+    engine::WindowOptions small;
+    small.width = 320;
+    small.height = 200;
+    small.minimumWidth = 640;
+    small.minimumHeight = 480;
+    ASSERT_EQ(window.open(small), "");
+    window.runFrame();
+    EXPECT_GE(Screen::of(e).width, 640);
+    EXPECT_GE(Screen::of(e).height, 480);
+
     e.quit();
     window.run();  // returns at once: the engine asked to stop
     window.close();
