@@ -56,6 +56,13 @@ std::shared_ptr<engine::Mesh> roundedRect(vec2 size, float radius, float thickne
     return engine::Mesh::fromArrays(p, idx, std::vector<vec3>(p.size(), vec3(0, 0, -1)));
 }
 
+engine::TextMesh& fitted(engine::TextMesh& label, float width) {
+    label.maxWidth = 0.0f;
+    label.fitWidth = width;
+    label.minFitScale = 0.75f;  // smaller than this a name stops reading as part of its panel
+    return label;
+}
+
 Parent::Parent(engine::GameObject& object) : transform(&object.transform()) {}
 
 engine::GameObject& Builder::child(Parent parent, std::string name, vec3 at) const {

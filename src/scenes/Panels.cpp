@@ -34,6 +34,7 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/CardIconScript.h"
 #include "game/ui/GameMenuController.h"
+#include "game/ui/GameTypeObjectHider.h"
 #include "game/ui/GameUIAnchor.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
@@ -112,10 +113,13 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     script.flag = &flag.addComponent<engine::SpriteRenderer>();
     flag.setActive(false);
 
-    script.title =
-        &ui.text(t, "Title", {left + 0.108f, top - 0.04f, 0}, {0.036f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    script.title = &kit::fitted(
+        ui.text(t, "Title", {left + 0.108f, top - 0.04f, 0}, {0.036f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft}),
+        right - 0.018f - (left + 0.108f));
     script.timerText = &ui.text(t, "Timer", {right - 0.018f, top - 0.178f, 0},
                                 {0.03f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+    // The turn timer only runs in an online game; a solo turn takes as long as the human likes.
+    script.timerText->gameObject().addComponent<tycoon::GameTypeObjectHider>().dontShowInSoloMode = true;
     // Money: the cash large, its last change beside it, the net worth below.
     const vec3 coinAt{left + 0.124f, top - 0.098f, 0};
     script.cashValue =

@@ -16,6 +16,7 @@
 #include "game/ui/MortgageMenuScript.h"
 #include "game/ui/PriceDetailsScript.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 #include "scenes/CardKit.h"
 
@@ -75,8 +76,10 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
     auto& menu = root.addComponent<tycoon::LandInfoMenu>();
     menu.ownerLabel = &text(scene, root, "OwnerLabel", {-kInset, top - 0.045f, 0}, 0.03f, false, palette::kPanelText,
                             TextMesh::Anchor::MiddleLeft);
-    menu.ownerName = &text(scene, root, "OwnerName", {kInset, top - 0.045f, 0}, 0.034f, true, palette::kPanelText,
-                           TextMesh::Anchor::MiddleRight);
+    // Right of the "Owner" label.
+    menu.ownerName = &kit::fitted(text(scene, root, "OwnerName", {kInset, top - 0.045f, 0}, 0.034f, true, palette::kPanelText,
+                                       TextMesh::Anchor::MiddleRight),
+                                  2.0f * kInset - 0.16f);
     menu.popupImageMeshRenderer = &child(scene, root, "PopupImage", {0, top - 0.12f, 0.006f}).addComponent<engine::MeshRenderer>();
     menu.title = &paragraph(scene, root, "Title", top - 0.12f, 0.05f, true);
     root.addComponent<LandInfoLook>().kindName = &paragraph(scene, root, "KindName", top - 0.12f, 0.05f, true);

@@ -179,8 +179,9 @@ GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
         look.slots[i] = menu.pawns[i];
         look.discs[i] = shape(scene, menu.pawns[i]->gameObject(), "Disc", {0, 0, 0.004f}, {0.042f, 0.042f}, 0.021f, palette::kPanelEdge)
                             .getComponent<engine::MeshRenderer>();
-        menu.names[i] = &text(scene, root, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
-                              TextMesh::Anchor::MiddleLeft);
+        menu.names[i] = &kit::fitted(text(scene, root, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
+                                          TextMesh::Anchor::MiddleLeft),
+                                     2.0f * kInset - 0.14f);
     }
     menu.okButton = &button(scene, root, "QueueMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"},
                             palette::kSeats[1]);

@@ -163,7 +163,7 @@ GameObject& buildInfoMenu(engine::Scene& scene, GameObject& parent) {
     shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kChanceInk);
     auto& menu = root.addComponent<tycoon::InfoMenuScript>();
     menu.popupImage = &child(scene, root, "PopupImage", {0, 0.03f, 0.006f}).addComponent<engine::MeshRenderer>();
-    menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true);
+    menu.playerName = &kit::fitted(paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true), kCardWidth - 0.07f);
     menu.title = &paragraph(scene, root, "Title", top - 0.135f, 0.05f, true);
     menu.message = &paragraph(scene, root, "Message", 0.01f, 0.036f, true);
     menu.message2 = &paragraph(scene, root, "Message2", -0.075f, 0.03f, false);

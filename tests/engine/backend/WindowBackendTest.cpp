@@ -97,7 +97,8 @@ TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
     small.minimumWidth = 640;
     small.minimumHeight = 480;
     ASSERT_EQ(window.open(small), "");
-    window.runFrame();
+    // The display server may report the new size a few frames later.
+    for (int i = 0; i < 60 && (Screen::of(e).width < 640 || Screen::of(e).height < 480); ++i) window.runFrame();
     EXPECT_GE(Screen::of(e).width, 640);
     EXPECT_GE(Screen::of(e).height, 480);
 
