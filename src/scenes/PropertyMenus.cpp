@@ -44,15 +44,19 @@ void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuC
     GameObject& root = child(scene, parent, "PositionPanels");
     root.transform().setPosition({kUiOriginX + kModeX, 0.0f, -0.05f});
     GameObject& main = modePanel(scene, root, "MainButtonsPanel");
-    button(scene, main, "BuildButton", {-0.105f, 0, 0}, {0.13f, kModeButton.y}, {"BUILD", "СТРОИТЬ"}, palette::kChestInk);
-    button(scene, main, "MortgageButton", {0.07f, 0, 0}, {0.2f, kModeButton.y}, {"MORTGAGE", "ЗАЛОГ"});
+    // B and M enter a mode and leave it again, as the buttons do.
+    const Words b{"[ B ]", "[ B ]"}, m{"[ M ]", "[ M ]"};
+    const vec2 buildSize{0.13f, kModeButton.y}, mortgageSize{0.2f, kModeButton.y}, doneSize{2 * kModeButton.x, kModeButton.y * 0.8f};
+    withKey(scene, button(scene, main, "BuildButton", {-0.105f, 0, 0}, buildSize, {"BUILD", "СТРОИТЬ"}, palette::kChestInk), buildSize,
+            b, "b");
+    withKey(scene, button(scene, main, "MortgageButton", {0.07f, 0, 0}, mortgageSize, {"MORTGAGE", "ЗАЛОГ"}), mortgageSize, m, "m");
     GameObject& build = modePanel(scene, root, "BuildPanel");
     say(text(scene, build, "Hint", {0, 0.03f, 0}, 0.024f, false), {"Tap a square to build on", "Нажмите на поле для стройки"});
-    button(scene, build, "BuildFinishButton", {0, -0.025f, 0}, {2 * kModeButton.x, kModeButton.y * 0.8f}, {"DONE", "ГОТОВО"},
-           palette::kChestInk);
+    withKey(scene, button(scene, build, "BuildFinishButton", {0, -0.025f, 0}, doneSize, {"DONE", "ГОТОВО"}, palette::kChestInk), doneSize,
+            b, "b");
     GameObject& mortgage = modePanel(scene, root, "MortgagePanel");
     say(text(scene, mortgage, "Hint", {0, 0.03f, 0}, 0.024f, false), {"Tap a square to mortgage", "Нажмите на поле для залога"});
-    button(scene, mortgage, "MortgageFinishButton", {0, -0.025f, 0}, {2 * kModeButton.x, kModeButton.y * 0.8f}, {"DONE", "ГОТОВО"});
+    withKey(scene, button(scene, mortgage, "MortgageFinishButton", {0, -0.025f, 0}, doneSize, {"DONE", "ГОТОВО"}), doneSize, m, "m");
     menu.positionPanels = {&main, &mortgage, &build};
 }
 

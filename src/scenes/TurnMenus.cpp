@@ -77,7 +77,8 @@ void buildTurnButtons(engine::Scene& scene, GameObject& parent, tycoon::GameMenu
     const Words space{"[ Space ]", "[ Пробел ]"};
     menu.rollButton = &hudButton(scene, root, "RollButton", {"ROLL", "БРОСИТЬ"}, space, " \n", palette::kSeats[1]);
     menu.endTurnButton = &hudButton(scene, root, "EndTurnButton", {"END TURN", "КОНЕЦ ХОДА"}, space, " \n", palette::kChestInk);
-    menu.bankruptButton = &hudButton(scene, root, "BankruptButton", {"BANKRUPTCY", "БАНКРОТСТВО"}, {"[ B ]", "[ B ]"}, "b",
+    // D (declare): B belongs to the build mode, which shows beside it while the human is in debt.
+    menu.bankruptButton = &hudButton(scene, root, "BankruptButton", {"BANKRUPTCY", "БАНКРОТСТВО"}, {"[ D ]", "[ D ]"}, "d",
                                      palette::kBankrupt);
 }
 
