@@ -53,6 +53,7 @@ GameObject& button(const kit::Builder& ui, GameObject& parent, std::string name,
     GameObject& b = ui.child(parent, std::move(name), at);
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     ui.shape(b, "Plate", {0, 0, 0.002f}, roundedRect(size, 0.012f), fill);
+    kit::pressable(ui, b, size, 0.012f);
     ui.text(b, "Label", vec3(0.0f), {size.y * 0.5f}, label);
     return b;
 }

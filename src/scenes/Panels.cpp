@@ -382,7 +382,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
         b.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
         ui.shape(b.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
         ui.shape(b.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
-        return b;
+        return kit::pressable(ui, b, {0.08f, 0.08f}, 0.04f);
     };
     // The picture is each button's own renderer (the sound switch's script swaps its material).
     constexpr float kIcon = 0.028f;

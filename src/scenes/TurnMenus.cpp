@@ -64,6 +64,7 @@ GameObject& hudButton(engine::Scene& scene, GameObject& parent, std::string name
     shape(scene, b, "Shadow", {0.005f, -0.006f, 0.004f}, kHudButton + vec2(0.006f), 0.02f, {0, 0, 0, 0.45f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, kHudButton, 0.018f, fill);
     shape(scene, b, "Edge", {0, 0, 0.001f}, kHudButton, 0.018f, palette::kPanelText, 0.002f);
+    kit::pressable(kit::Builder(scene, kUiLayer), b, kHudButton, 0.018f);
     say(text(scene, b, "Label", {0, 0.011f, 0}, 0.033f), label);
     say(text(scene, b, "Key", {0, -0.024f, 0}, 0.021f, false), keyName);
     b.addComponent<tycoon::ButtonKeyScript>().keys = std::move(keys);
