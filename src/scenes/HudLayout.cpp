@@ -54,6 +54,8 @@ constexpr vec2 kViewButtonsSize{0.17f, 0.08f};
 constexpr float kStrip = kModePanelSize.y + kHudMargin;
 // A popup keeps this much of the window free around it.
 constexpr float kPopupMargin = 0.02f;
+// A popup's picture reaching this far from the middle is a backdrop over the whole window.
+constexpr vec2 kBackdropReach{0.88f, 0.49f};
 
 // Where everything goes for one window ratio (width / height). x of a panel or of the view
 // buttons is measured from its column's edge (the column is pinned to the edge by its anchor),
@@ -163,11 +165,16 @@ private:
             if (!r || !r->mesh || r->mesh->positions.empty()) continue;
             const glm::mat4 m = t->localToWorldMatrix();
             const vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+            vec2 reach(0.0f);
             for (int i = 0; i < 8; ++i) {
                 const vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
                 const vec3 w = vec3(m * glm::vec4(corner, 1.0f)) - middle;
-                base.reach = glm::max(base.reach, glm::abs(vec2(w)));
+                reach = glm::max(reach, glm::abs(vec2(w)));
             }
+            // A backdrop as large as the 16:9 interface or larger covers the window whatever its
+            // shape: it is not what has to fit.
+            if (reach.y >= kBackdropReach.y || reach.x >= kBackdropReach.x) continue;
+            base.reach = glm::max(base.reach, reach);
         }
         return base;
     }
