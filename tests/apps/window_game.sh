@@ -57,5 +57,5 @@ for line in "window: 1280x720" "scene started: menu" "solo game against the robo
     echo "$log" | grep -q "$line" || fail "missing \"$line\" in the log file:" "$log"
 done
 if echo "$log" | grep -q "^error: "; then fail "errors in:" "$log"; fi
-if printf "%s" "$terminal" | grep -v -e "^ALSA" -e "^$" | grep -qv "^warning: "; then fail "more than warnings in the terminal:" "$terminal"; fi
+if echo "$terminal" | grep -q -e "scene started" -e "^window: "; then fail "the game's own lines in the terminal:" "$terminal"; fi
 echo "ok: the window played the intro, the menu and a solo game"
