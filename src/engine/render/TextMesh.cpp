@@ -47,9 +47,11 @@ TextMesh::Fit TextMesh::fit() const {
 TextLayout TextMesh::layoutLocal() const {
     FontAtlas* atlas = FontAtlas::get(bold, kTextMeshRasterSize);
     if (!atlas) return {};
-    const Fit shown = fit();
+    // Most texts are never fitted: they are laid out as they are, without a copy.
+    const Fit shown = fitWidth > 0 ? fit() : Fit{};
+    const std::string& drawn = fitWidth > 0 ? shown.text : text;
     const float scale = lineHeight() / atlas->lineHeight() * shown.scale;
-    TextLayout lay = atlas->layout(shown.text, alignment, lineSpacing, maxWidth > 0 ? maxWidth / scale : 0.0f);
+    TextLayout lay = atlas->layout(drawn, alignment, lineSpacing, maxWidth > 0 ? maxWidth / scale : 0.0f);
     const float w = lay.width, h = lay.height();
     // The block's top-left corner is (0, ascender) in layout pixels.
     float ox = 0, oy = lay.ascender;
