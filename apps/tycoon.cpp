@@ -37,8 +37,12 @@ int main(int argc, char** argv) {
     if (const auto status = parser.parse(argc, argv)) return *status;
     scenes::setDiagnosticsShown(diagnostics);
 
-    if (auto file = logFile(); !file.empty() && !engine::log::openFile(file))
-        engine::log::warning("cannot write the log file " + file.string());
+    // The game's own diagnostics go to the log file; the terminal shows its warnings and errors.
+    // Without a file to keep them, the terminal shows everything.
+    if (auto file = logFile(); !file.empty()) {
+        if (engine::log::openFile(file)) engine::log::setConsoleLevel(engine::LogLevel::Warning);
+        else engine::log::warning("cannot write the log file " + file.string());
+    }
 
     return parser.run();
 }

@@ -38,7 +38,7 @@ std::vector<DocShot> docShots() {
         popup("landinfo"),
         popup("build", 2),
         popup("mortgage"),
-        popup("auction"),
+        popup("auction", 1),
         popup("trade"),
         popup("trade", 3, "RU"),
         popup("bankrupt"),

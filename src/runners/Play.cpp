@@ -49,7 +49,10 @@ Outcome playGame(const PlaySettings& settings) {
     }
 
     engine::WindowBackend window(engine);
-    if (std::optional<Outcome> failed = openWindow(window, {}, "tycoon", "the game window")) {
+    engine::WindowOptions options;
+    options.minimumWidth = scenes::kMinimumWindowWidth;
+    options.minimumHeight = scenes::kMinimumWindowHeight;
+    if (std::optional<Outcome> failed = openWindow(window, options, "tycoon", "the game window")) {
         if (failed->status != kExitNoDisplay) engine::log::error(failed->error);
         return {failed->status == kExitNoDisplay ? kExitNoDisplay : 1, ""};
     }

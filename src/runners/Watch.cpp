@@ -14,6 +14,7 @@
 #include "game/turn/PawnController.h"
 #include "runners/Programs.h"
 #include "runners/RobotShow.h"
+#include "scenes/Scenes.h"
 
 namespace runners {
 namespace {
@@ -29,6 +30,8 @@ Outcome watchGame(const WatchSettings& s) {
     engine::WindowBackend window(engine);
     engine::WindowOptions options;
     options.title = "Globe Tycoon - robots playing";
+    options.minimumWidth = scenes::kMinimumWindowWidth;
+    options.minimumHeight = scenes::kMinimumWindowHeight;
     if (std::optional<Outcome> failed = openWindow(window, options, "tycoon watch", "the window")) return *failed;
     std::string error;
     auto show = RobotShow::start(engine, s.players, &error);

@@ -64,6 +64,7 @@ GameObject& button(const kit::Builder& ui, GameObject& parent, std::string name,
     GameObject& b = ui.child(parent, std::move(name), at);
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     ui.shape(b, "Plate", {0, 0, 0.002f}, roundedRect(size, 0.012f), fill);
+    kit::pressable(ui, b, size, 0.012f);
     ui.text(b, "Label", vec3(0.0f), {size.y * 0.5f}, label);
     return b;
 }
@@ -206,8 +207,10 @@ tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transf
     // The best bid so far, in the bidder's colour, on a darker strip.
     ui.shape(page2, "BidStrip", {0, kTop - 0.185f, 0.006f}, roundedRect({kCardWidth - 0.04f, 0.068f}, 0.012f),
           {0.043f, 0.055f, 0.078f, 1.0f});
-    auction.currentBidPlayerName = &ui.text(page2, "CurrentBidPlayerName", {-kCardWidth / 2.0f + 0.04f, kTop - 0.185f, 0},
-                                            {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    // Names keep clear of the amounts beside them.
+    auction.currentBidPlayerName = &kit::fitted(ui.text(page2, "CurrentBidPlayerName", {-kCardWidth / 2.0f + 0.04f, kTop - 0.185f, 0},
+                                                        {0.04f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft}),
+                                                kCardWidth - 0.08f - 0.2f);
     auction.currentBidPrice = &ui.text(page2, "CurrentBidPrice", {kCardWidth / 2.0f - 0.04f, kTop - 0.185f, 0},
                                        {0.05f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
     auction.currentBidColorTexts = {auction.currentBidPlayerName, auction.currentBidPrice};
@@ -225,8 +228,9 @@ tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transf
         r.dot = ui.shape(*r.row, "SeatDot", {left + 0.012f, 0, -0.001f}, roundedRect({0.022f, 0.022f}, 0.011f),
                       palette::kSeats[static_cast<size_t>(i)])
                     .getComponent<engine::MeshRenderer>();
-        r.name =
-            &ui.text(*r.row, "Name", {left + 0.036f, 0, 0}, {0.032f, false, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+        r.name = &kit::fitted(
+            ui.text(*r.row, "Name", {left + 0.036f, 0, 0}, {0.032f, false, palette::kPanelText, TextMesh::Anchor::MiddleLeft}),
+            right - left - 0.036f - 0.13f);
         r.bid =
             &ui.text(*r.row, "Bid", {right - 0.01f, 0, 0}, {0.032f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
         r.strike =
@@ -236,7 +240,7 @@ tycoon::AuctionMenuScript& buildAuctionMenu(engine::Scene& scene, engine::Transf
     // The outcome: the buyer (or " - ") and the button that ends the auction here.
     GameObject& outcome = ui.child(page2, "Outcome", {0, -kTop + 0.145f, 0});
     bidders.outcome = &outcome;
-    auction.winnerName = &ui.text(outcome, "WinnerName", vec3(0.0f), {0.05f});
+    auction.winnerName = &kit::fitted(ui.text(outcome, "WinnerName", vec3(0.0f), {0.05f}), kCardWidth - 0.08f);
     auction.finishButton = &button(ui, page2, "AuctionMenu_FinishButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK",
                                    palette::kSeats[1]);
     auction.closeButton = &button(ui, page2, "AuctionMenu_CloseButton", {0, -kTop + 0.06f, 0}, {0.24f, kButtonHeight}, "OK");

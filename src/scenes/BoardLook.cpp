@@ -463,6 +463,7 @@ void buildGameLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon:
     buildPopupImages(scene, board, lands);
     buildBoardCameras(scene);
     buildPlayerPanels(scene, board, pawns);
+    buildHudLayout(scene, pawns);
 }
 
 }  // namespace scenes

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/l10n/TextTranslaterScript.h"
+#include "game/ui/ButtonKeyScript.h"
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "game/ui/PriceDetailsScript.h"
@@ -54,10 +55,30 @@ GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, v
     GameObject& b = child(scene, parent, std::move(name), at);
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, size, 0.012f, fill);
+    kit::pressable(kit::Builder(scene, kUiLayer), b, size, 0.012f);
     TextMesh& caption = text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f);
     if (label.russian) say(caption, label);
     else caption.text = label.english;
     return b;
+}
+
+GameObject& withKey(engine::Scene& scene, GameObject& button, vec2 size, Words keyName, std::string keys) {
+    const bool beside = size.x >= 3.0f * size.y;
+    TextMesh* label = nullptr;
+    for (engine::Transform* c : button.transform().children())
+        if (c->gameObject().name == "Label") label = c->gameObject().getComponent<TextMesh>();
+    TextMesh& key = text(scene, button, "Key", vec3(0.0f), size.y * 0.3f, false);
+    say(key, keyName);
+    if (beside) {
+        if (label) label->gameObject().transform().setLocalPosition({-size.y * 0.5f, 0, 0});
+        key.gameObject().transform().setLocalPosition({size.x / 2.0f - size.y * 0.25f, 0, 0});
+        key.anchor = TextMesh::Anchor::MiddleRight;
+    } else {
+        if (label) label->gameObject().transform().setLocalPosition({0, size.y * 0.14f, 0});
+        key.gameObject().transform().setLocalPosition({0, -size.y * 0.28f, 0});
+    }
+    button.addComponent<tycoon::ButtonKeyScript>().keys = std::move(keys);
+    return button;
 }
 
 GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, float height, float width) {

@@ -57,6 +57,9 @@ engine::TextMesh& paragraph(engine::Scene& scene, engine::GameObject& parent, st
 /// without Russian words is a caption its screen writes (and translates) itself.
 engine::GameObject& button(engine::Scene& scene, engine::GameObject& parent, std::string name, glm::vec3 at, glm::vec2 size,
                            Words label, const glm::vec4& fill = palette::kPanelEdge);
+/// A key of the keyboard that presses button as a touch would (keys as the engine names them),
+/// shown on it: under its label, or beside it on a button at least three times as wide as high.
+engine::GameObject& withKey(engine::Scene& scene, engine::GameObject& button, glm::vec2 size, Words keyName, std::string keys);
 /// A popup's card: hidden before its component is added (so the component first wakes when the
 /// popup is shown), in front of the panels over the middle of the board, with a soft shadow and
 /// the panels' edge.

@@ -260,9 +260,9 @@ void buildEndMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::Gam
     if (menu.bankruptButton) buildBankruptPanel(scene, *menu.bankruptButton);
 }
 
-GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& column, float x, float y) {
+GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& holder, float x, float y) {
     const kit::Builder ui(scene, kUiLayer);
-    GameObject& pause = ui.child(column, "PauseButton", {x, y, 0.0f});
+    GameObject& pause = ui.child(holder, "PauseButton", {x, y, 0.0f});
     pause.setActive(false);
     pause.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
     ui.shape(pause.transform(), "Back", {0, 0, 0.002f}, kit::roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
@@ -272,7 +272,7 @@ GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& column, fl
     auto& key = pause.addComponent<tycoon::ButtonKeyScript>();
     key.keys = "p";
     key.backKey = true;
-    return pause;
+    return kit::pressable(ui, pause, {0.08f, 0.08f}, 0.04f);
 }
 
 }  // namespace scenes

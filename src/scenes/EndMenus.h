@@ -18,8 +18,8 @@ namespace scenes {
 /// Builds the popups under parent and registers them with menu; the bankruptcy button (built by
 /// the turn's menus) gets its video offer.
 void buildEndMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::GameMenuController& menu);
-/// The heads-up "PauseButton" under a column of the heads-up interface, at x, y; hidden until a
+/// The heads-up "PauseButton" among the view buttons of the heads-up interface, at x, y; hidden until a
 /// table with a local human is set.
-engine::GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& column, float x, float y);
+engine::GameObject& buildPauseButton(engine::Scene& scene, engine::Transform& holder, float x, float y);
 
 }  // namespace scenes

@@ -31,6 +31,12 @@ inline constexpr float kUiOriginX = 1000.0f;
 /// piece falls a short way onto its square. Children of a square that are not pieces undo it.
 inline constexpr float kSquareHeightScale = 0.01f;
 
+/// A player panel at full size, and the margin the heads-up parts keep from the screen's edges
+/// and from each other (interface units: the screen is one unit high).
+inline constexpr float kPanelWidth = 0.36f;
+inline constexpr float kPanelHeight = 0.405f;
+inline constexpr float kHudMargin = 0.014f;
+
 /// The model of pawn shape 0..3 (a pawn, a castle, a bishop, a crown), 0.5 high, standing on
 /// y = 0, turned in segments steps around.
 std::shared_ptr<engine::Mesh> pawnModel(int shape, int segments);
@@ -47,7 +53,10 @@ void buildBoardLook(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon
 /// ChangeCameraScript, and the orthographic interface camera "UICamera" drawn over them.
 void buildBoardCameras(engine::Scene& scene);
 /// The four player panels (bound to PawnController.infoPanels), the centre-screen message and
-/// the camera switch button.
+/// the view buttons (the sound switch and the camera switch, under "ViewButtons").
 void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns);
+/// Places the panels, the heads-up buttons, the board cameras' views and the popups for the
+/// window's shape, again whenever it changes (built last: it lays out what the others made).
+void buildHudLayout(engine::Scene& scene, tycoon::PawnController& pawns);
 
 }  // namespace scenes

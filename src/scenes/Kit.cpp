@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ui/ButtonLookScript.h"
 
 namespace scenes::kit {
 
@@ -54,6 +55,21 @@ std::shared_ptr<engine::Mesh> roundedRect(vec2 size, float radius, float thickne
         }
     }
     return engine::Mesh::fromArrays(p, idx, std::vector<vec3>(p.size(), vec3(0, 0, -1)));
+}
+
+engine::TextMesh& fitted(engine::TextMesh& label, float width) {
+    label.maxWidth = 0.0f;
+    label.fitWidth = width;
+    label.minFitScale = 0.75f;  // smaller than this a name stops reading as part of its panel
+    return label;
+}
+
+engine::GameObject& pressable(const Builder& ui, engine::GameObject& button, vec2 size, float radius) {
+    // Over the plate and under the label: the interface is drawn far to near.
+    engine::GameObject& glow = ui.shape(button, "Highlight", {0, 0, 0.001f}, roundedRect(size, radius), glm::vec4(1, 1, 1, 0.14f));
+    auto& look = button.addComponent<tycoon::ButtonLookScript>();
+    look.highlight = glow.getComponent<engine::MeshRenderer>();
+    return button;
 }
 
 Parent::Parent(engine::GameObject& object) : transform(&object.transform()) {}

@@ -52,6 +52,17 @@ struct TextStyle {
     engine::TextMesh::Anchor anchor;  ///< the point of the text at the object's position
 };
 
+/// A label that may hold a player's name (or another text of any length) keeps on one line
+/// within width: a longer text shrinks a little, and one still too long ends in an ellipsis.
+/// Every label that can show a name is fitted this way, so a long name reads the same everywhere.
+engine::TextMesh& fitted(engine::TextMesh& label, float width);
+
+class Builder;
+/// Makes button (an object with its collider and its parts as children) answer the pointer: a
+/// plate of size and corner radius over its face lightens it under the mouse and darkens it while
+/// held, and the parts grow or dip a little. Every button of the interface is made pressable.
+engine::GameObject& pressable(const Builder& ui, engine::GameObject& button, glm::vec2 size, float radius);
+
 /// Makes the named objects of one builder in one scene, each on the builder's layer.
 class Builder {
 public:

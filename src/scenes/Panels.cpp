@@ -59,9 +59,6 @@ using glm::vec4;
 using kit::flat;
 using kit::roundedRect;
 
-constexpr float kPanelWidth = 0.36f;
-constexpr float kPanelHeight = 0.405f;
-constexpr float kMargin = 0.014f;
 constexpr float kCorner = 0.018f;
 
 // The card grid's columns: the eight groups, the transports, the companies; squares in id order.
@@ -145,10 +142,13 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
     script.flag = &flag.addComponent<engine::SpriteRenderer>();
     flag.setActive(false);
 
-    script.title =
-        &ui.text(t, "Title", {left + 0.108f, top - 0.04f, 0}, {0.036f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft});
+    script.title = &kit::fitted(
+        ui.text(t, "Title", {left + 0.108f, top - 0.04f, 0}, {0.036f, true, palette::kPanelText, TextMesh::Anchor::MiddleLeft}),
+        right - 0.018f - (left + 0.108f));
     script.timerText = &ui.text(t, "Timer", {right - 0.018f, top - 0.178f, 0},
                                 {0.03f, true, palette::kPanelText, TextMesh::Anchor::MiddleRight});
+    // The turn timer only runs in an online game; a solo turn takes as long as the human likes.
+    script.timerText->gameObject().addComponent<tycoon::GameTypeObjectHider>().dontShowInSoloMode = true;
     // Money: the cash large, its last change beside it, the net worth below.
     const vec3 coinAt{left + 0.124f, top - 0.098f, 0};
     script.cashValue =
@@ -243,10 +243,38 @@ public:
     }
 };
 
-// The sound button's two pictures: a speaker with sound waves, or with a red cross when muted.
-// Drawn here at start-up, smoothed by testing several points per pixel.
-std::shared_ptr<engine::Texture> speakerIcon(bool muted) {
+// A button's picture, 64 pixels square, drawn at start-up and smoothed by testing several
+// points per pixel: ink(p) says what covers point p (pixels from the bottom-left corner).
+enum class Ink { None, Light, Mark };
+template <typename InkAt>
+std::shared_ptr<engine::Texture> iconTexture(const char* name, InkAt ink) {
     constexpr int kSize = 64, kSub = 4;
+    const vec4 light = palette::kPanelText, mark = palette::kBankrupt;
+    engine::Image image(kSize, kSize, 255, 255, 255, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float lit = 0.0f, marked = 0.0f;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    const Ink i = ink(vec2{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub,
+                                           static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub});
+                    if (i == Ink::Light) lit += 1.0f;
+                    else if (i == Ink::Mark) marked += 1.0f;
+                }
+            const float n = static_cast<float>(kSub * kSub), a = (lit + marked) / n;
+            if (a <= 0.0f) continue;
+            const vec4 c = (light * lit + mark * marked) / (lit + marked);
+            std::uint8_t* px = image.at(x, y);
+            px[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+            px[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+            px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    return engine::Texture::fromImage(std::move(image), name);
+}
+
+// The sound button's two pictures: a speaker with sound waves, or with a red cross when muted.
+std::shared_ptr<engine::Texture> speakerIcon(bool muted) {
     const auto speaker = [](vec2 p) {
         if (p.x >= 12.0f && p.x <= 23.0f && std::abs(p.y - 32.0f) <= 8.0f) return true;  // the box
         if (p.x < 23.0f || p.x > 36.0f) return false;
@@ -263,28 +291,53 @@ std::shared_ptr<engine::Texture> speakerIcon(bool muted) {
         if (std::abs(d.x) > 8.5f || std::abs(d.y) > 8.5f) return false;
         return std::abs(d.x - d.y) <= 3.2f || std::abs(d.x + d.y) <= 3.2f;
     };
-    const vec4 ink = palette::kPanelText, red = palette::kBankrupt;
-    engine::Image image(kSize, kSize, 255, 255, 255, 0);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float white = 0.0f, mark = 0.0f;
-            for (int sy = 0; sy < kSub; ++sy)
-                for (int sx = 0; sx < kSub; ++sx) {
-                    const vec2 p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub,
-                                 static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub};
-                    if (speaker(p) || (!muted && waves(p))) white += 1.0f;
-                    else if (muted && cross(p)) mark += 1.0f;
-                }
-            const float n = static_cast<float>(kSub * kSub), a = (white + mark) / n;
-            if (a <= 0.0f) continue;
-            const vec4 c = (ink * white + red * mark) / (white + mark);
-            std::uint8_t* px = image.at(x, y);
-            px[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
-            px[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
-            px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
-            px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+    return iconTexture(muted ? "SoundOffIcon" : "SoundOnIcon", [&](vec2 p) {
+        if (speaker(p) || (!muted && waves(p))) return Ink::Light;
+        return muted && cross(p) ? Ink::Mark : Ink::None;
+    });
+}
+
+// The camera switch's picture: the board seen at a slant (a flat diamond) inside two arrows
+// going round it, "another view of the board".
+std::shared_ptr<engine::Texture> viewIcon() {
+    const vec2 centre{32.0f, 32.0f};
+    constexpr float kRadius = 22.0f, kThick = 2.6f, kHead = 6.5f;
+    const auto cross2 = [](vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; };
+    const auto inTriangle = [&](vec2 p, vec2 a, vec2 b, vec2 c) {
+        const float d1 = cross2(b - a, p - a), d2 = cross2(c - b, p - b), d3 = cross2(a - c, p - c);
+        return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+    };
+    return iconTexture("ViewIcon", [&](vec2 p) {
+        const vec2 d = p - centre;
+        // The board: a square seen from above and in front.
+        if (std::abs(d.x) / 11.0f + std::abs(d.y) / 7.0f <= 1.0f) return Ink::Light;
+        // Two arcs, each ending in an arrowhead, turning the same way round.
+        float angle = glm::degrees(std::atan2(d.y, d.x));
+        if (angle < 0.0f) angle += 360.0f;
+        const float r = glm::length(d);
+        for (const float from : {25.0f, 205.0f}) {
+            const float to = from + 125.0f;
+            if (std::abs(r - kRadius) <= kThick && angle >= from && angle <= to) return Ink::Light;
+            const float a = glm::radians(to);
+            const vec2 radial{std::cos(a), std::sin(a)}, along{-radial.y, radial.x};
+            const vec2 base = centre + radial * kRadius;
+            if (inTriangle(p, base + radial * kHead, base - radial * kHead, base + along * (kHead * 1.3f))) return Ink::Light;
         }
-    return engine::Texture::fromImage(std::move(image), muted ? "SoundOffIcon" : "SoundOnIcon");
+        return Ink::None;
+    });
+}
+
+// The picture of a round heads-up button, a square the button's renderer draws.
+std::shared_ptr<Mesh> iconSquare(float half) {
+    return Mesh::fromArrays({{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}}, {0, 1, 2, 0, 2, 3},
+                            std::vector<vec3>(4, vec3(0, 0, -1)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+}
+
+std::shared_ptr<Material> iconMaterial(std::shared_ptr<engine::Texture> picture) {
+    auto m = Material::create(std::move(picture), false);
+    m->transparent = true;
+    m->doubleSided = true;
+    return m;
 }
 
 // Keeps the sound button's two materials alive: the button's script only points at them.
@@ -309,7 +362,8 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
         anchor.refresh = true;
         columns[static_cast<size_t>(side)] = &col.transform();
     }
-    const float x = kMargin + kPanelWidth / 2.0f, y = 0.5f - kMargin - kPanelHeight / 2.0f;
+    // At 16:9; the layout places and scales them for other shapes.
+    const float x = kHudMargin + kPanelWidth / 2.0f, y = 0.5f - kHudMargin - kPanelHeight / 2.0f;
     // Display order clockwise: top left, top right, bottom right, bottom left.
     const std::array<std::pair<int, vec2>, 4> places = {{{0, {x, y}}, {1, {-x, y}}, {1, {-x, -y}}, {0, {x, -y}}}};
 
@@ -352,39 +406,32 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     for (tycoon::InfoPanelScript* panel : pawns.infoPanels)
         if (panel && panel->tradeButton) menu->playerActionButtons.push_back(panel->tradeButton);
 
-    // The camera switch, between the right-hand panels.
-    GameObject& button = ui.child(*columns[1], "SwitchCameraButton", {-0.06f, 0.0f, 0.0f});
-    button.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
-    ui.shape(button.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
-    ui.shape(button.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
-    // A camera: body, lens, viewfinder.
-    ui.shape(button.transform(), "Body", {0, -0.003f, 0}, roundedRect({0.044f, 0.028f}, 0.005f), palette::kPanelText);
-    ui.shape(button.transform(), "Top", {-0.008f, 0.013f, 0}, roundedRect({0.016f, 0.008f}, 0.002f), palette::kPanelText);
-    ui.shape(button.transform(), "Lens", {0, -0.003f, -0.001f}, roundedRect({0.018f, 0.018f}, 0.009f), palette::kPanel);
-
-    // The sound switch beside it: its own picture shows whether the game is muted.
-    GameObject& mute = ui.child(*columns[1], "MuteButton", {-0.15f, 0.0f, 0.0f});
-    mute.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
-    ui.shape(mute.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
-    ui.shape(mute.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
-    auto& icons = mute.addComponent<MuteIcons>();
-    for (bool muted : {false, true}) {
-        auto m = Material::create(speakerIcon(muted), false);
-        m->transparent = true;
-        m->doubleSided = true;
-        (muted ? icons.off : icons.on) = std::move(m);
-    }
-    // The picture is the button's own renderer, whose material the script swaps.
+    // The view buttons between the right-hand panels: the camera switch at the edge, the sound
+    // switch beside it, the pause button (shown with a local human) inside them. Their holder's
+    // origin is at the pair's right end.
+    GameObject& view = ui.child(*columns[1], "ViewButtons", {-kHudMargin - 0.006f, 0.0f, 0.0f});
+    const auto roundButton = [&](const char* name, float x) -> GameObject& {
+        GameObject& b = ui.child(view, name, {x, 0.0f, 0.0f});
+        b.addComponent<engine::BoxCollider>().setSize({0.08f, 0.08f, 0.02f});
+        ui.shape(b.transform(), "Back", {0, 0, 0.002f}, roundedRect({0.08f, 0.08f}, 0.04f), palette::kPanel);
+        ui.shape(b.transform(), "Edge", {0, 0, 0.001f}, roundedRect({0.08f, 0.08f}, 0.04f, 0.0025f), palette::kPanelEdge);
+        return kit::pressable(ui, b, {0.08f, 0.08f}, 0.04f);
+    };
+    // The picture is each button's own renderer (the sound switch's script swaps its material).
     constexpr float kIcon = 0.028f;
-    auto square = Mesh::fromArrays({{-kIcon, -kIcon, 0}, {kIcon, -kIcon, 0}, {kIcon, kIcon, 0}, {-kIcon, kIcon, 0}}, {0, 1, 2, 0, 2, 3},
-                                   std::vector<vec3>(4, vec3(0, 0, -1)), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    mute.addComponent<MeshRenderer>(std::move(square), icons.on);
+    GameObject& button = roundButton("SwitchCameraButton", -0.04f);
+    button.addComponent<MeshRenderer>(iconSquare(kIcon), iconMaterial(viewIcon()));
+
+    GameObject& mute = roundButton("MuteButton", -0.13f);
+    auto& icons = mute.addComponent<MuteIcons>();
+    icons.on = iconMaterial(speakerIcon(false));
+    icons.off = iconMaterial(speakerIcon(true));
+    mute.addComponent<MeshRenderer>(iconSquare(kIcon), icons.on);
     auto& muteScript = mute.addComponent<tycoon::MuteButtonScript>();
     muteScript.soundOnIcon = icons.on.get();
     muteScript.soundOffIcon = icons.off.get();
 
-    // The pause button, between the left-hand panels.
-    menu->pauseButton = &buildPauseButton(scene, *columns[0], 0.06f, 0.0f);
+    menu->pauseButton = &buildPauseButton(scene, view.transform(), -0.22f, 0.0f);
 }
 
 }  // namespace scenes

@@ -16,6 +16,7 @@
 #include "game/ui/MortgageMenuScript.h"
 #include "game/ui/PriceDetailsScript.h"
 #include "scenes/GameLook.h"
+#include "scenes/Kit.h"
 #include "scenes/Palette.h"
 #include "scenes/CardKit.h"
 
@@ -30,28 +31,32 @@ using glm::vec3;
 
 // ---- The board modes ----
 
-constexpr float kModeX = -0.694f;  // under the left player panels' middle
+constexpr float kModeX = -0.694f;  // under the left player panels' middle (at 16:9; the layout moves it)
 constexpr vec2 kModeButton{0.165f, 0.07f};  // the finish buttons are two of these wide
 
 GameObject& modePanel(engine::Scene& scene, GameObject& parent, const char* name) {
-    GameObject& panel = child(scene, parent, name, {kModeX, 0, 0});
+    GameObject& panel = child(scene, parent, name);
     panel.setActive(false);
     return panel;
 }
 
 void buildModePanels(engine::Scene& scene, GameObject& parent, tycoon::GameMenuController& menu) {
     GameObject& root = child(scene, parent, "PositionPanels");
-    root.transform().setPosition({kUiOriginX, 0.0f, -0.05f});
+    root.transform().setPosition({kUiOriginX + kModeX, 0.0f, -0.05f});
     GameObject& main = modePanel(scene, root, "MainButtonsPanel");
-    button(scene, main, "BuildButton", {-0.105f, 0, 0}, {0.13f, kModeButton.y}, {"BUILD", "СТРОИТЬ"}, palette::kChestInk);
-    button(scene, main, "MortgageButton", {0.07f, 0, 0}, {0.2f, kModeButton.y}, {"MORTGAGE", "ЗАЛОГ"});
+    // B and M enter a mode and leave it again, as the buttons do.
+    const Words b{"[ B ]", "[ B ]"}, m{"[ M ]", "[ M ]"};
+    const vec2 buildSize{0.13f, kModeButton.y}, mortgageSize{0.2f, kModeButton.y}, doneSize{2 * kModeButton.x, kModeButton.y * 0.8f};
+    withKey(scene, button(scene, main, "BuildButton", {-0.105f, 0, 0}, buildSize, {"BUILD", "СТРОИТЬ"}, palette::kChestInk), buildSize,
+            b, "b");
+    withKey(scene, button(scene, main, "MortgageButton", {0.07f, 0, 0}, mortgageSize, {"MORTGAGE", "ЗАЛОГ"}), mortgageSize, m, "m");
     GameObject& build = modePanel(scene, root, "BuildPanel");
     say(text(scene, build, "Hint", {0, 0.03f, 0}, 0.024f, false), {"Tap a square to build on", "Нажмите на поле для стройки"});
-    button(scene, build, "BuildFinishButton", {0, -0.025f, 0}, {2 * kModeButton.x, kModeButton.y * 0.8f}, {"DONE", "ГОТОВО"},
-           palette::kChestInk);
+    withKey(scene, button(scene, build, "BuildFinishButton", {0, -0.025f, 0}, doneSize, {"DONE", "ГОТОВО"}, palette::kChestInk), doneSize,
+            b, "b");
     GameObject& mortgage = modePanel(scene, root, "MortgagePanel");
     say(text(scene, mortgage, "Hint", {0, 0.03f, 0}, 0.024f, false), {"Tap a square to mortgage", "Нажмите на поле для залога"});
-    button(scene, mortgage, "MortgageFinishButton", {0, -0.025f, 0}, {2 * kModeButton.x, kModeButton.y * 0.8f}, {"DONE", "ГОТОВО"});
+    withKey(scene, button(scene, mortgage, "MortgageFinishButton", {0, -0.025f, 0}, doneSize, {"DONE", "ГОТОВО"}), doneSize, m, "m");
     menu.positionPanels = {&main, &mortgage, &build};
 }
 
@@ -63,8 +68,10 @@ GameObject& buildLandInfoMenu(engine::Scene& scene, GameObject& parent) {
     auto& menu = root.addComponent<tycoon::LandInfoMenu>();
     menu.ownerLabel = &text(scene, root, "OwnerLabel", {-kInset, top - 0.045f, 0}, 0.03f, false, palette::kPanelText,
                             TextMesh::Anchor::MiddleLeft);
-    menu.ownerName = &text(scene, root, "OwnerName", {kInset, top - 0.045f, 0}, 0.034f, true, palette::kPanelText,
-                           TextMesh::Anchor::MiddleRight);
+    // Right of the "Owner" label.
+    menu.ownerName = &kit::fitted(text(scene, root, "OwnerName", {kInset, top - 0.045f, 0}, 0.034f, true, palette::kPanelText,
+                                       TextMesh::Anchor::MiddleRight),
+                                  2.0f * kInset - 0.16f);
     menu.popupImageMeshRenderer = &picture(scene, root, top - 0.155f);
     menu.title = &paragraph(scene, root, "Title", top - 0.155f - kPictureBandShift, 0.046f, true, palette::kInk);
     GameObject& mortgaged = child(scene, root, "MortgagedLayer", {0, top - 0.2f, 0});

@@ -14,6 +14,11 @@ inline constexpr const char* kIntro = "intro";
 inline constexpr const char* kMenu = "menu";
 inline constexpr const char* kGame = "game";
 
+/// The smallest window the scenes' interface is laid out for: below it the panels' texts would be
+/// too small to read. The programs ask the window for it.
+inline constexpr int kMinimumWindowWidth = 640;
+inline constexpr int kMinimumWindowHeight = 480;
+
 /// Registers every scene of the game with the engine.
 void registerAll(engine::Engine& engine);
 

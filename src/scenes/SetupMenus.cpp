@@ -159,8 +159,9 @@ GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
         number.text = n;
         menu.numbers[i] = &number;
         menu.pawns[i] = &pawnSlot(scene, root, "Pawn" + n, {-kInset + 0.09f, y, 0});
-        menu.names[i] = &text(scene, root, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
-                              TextMesh::Anchor::MiddleLeft);
+        menu.names[i] = &kit::fitted(text(scene, root, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
+                                          TextMesh::Anchor::MiddleLeft),
+                                     2.0f * kInset - 0.14f);
     }
     menu.okButton = &button(scene, root, "QueueMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"},
                             palette::kSeats[1]);

@@ -64,6 +64,7 @@ GameObject& hudButton(engine::Scene& scene, GameObject& parent, std::string name
     shape(scene, b, "Shadow", {0.005f, -0.006f, 0.004f}, kHudButton + vec2(0.006f), 0.02f, {0, 0, 0, 0.45f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, kHudButton, 0.018f, fill);
     shape(scene, b, "Edge", {0, 0, 0.001f}, kHudButton, 0.018f, palette::kPanelText, 0.002f);
+    kit::pressable(kit::Builder(scene, kUiLayer), b, kHudButton, 0.018f);
     say(text(scene, b, "Label", {0, 0.011f, 0}, 0.033f), label);
     say(text(scene, b, "Key", {0, -0.024f, 0}, 0.021f, false), keyName);
     b.addComponent<tycoon::ButtonKeyScript>().keys = std::move(keys);
@@ -77,7 +78,8 @@ void buildTurnButtons(engine::Scene& scene, GameObject& parent, tycoon::GameMenu
     const Words space{"[ Space ]", "[ Пробел ]"};
     menu.rollButton = &hudButton(scene, root, "RollButton", {"ROLL", "БРОСИТЬ"}, space, " \n", palette::kSeats[1]);
     menu.endTurnButton = &hudButton(scene, root, "EndTurnButton", {"END TURN", "КОНЕЦ ХОДА"}, space, " \n", palette::kChestInk);
-    menu.bankruptButton = &hudButton(scene, root, "BankruptButton", {"BANKRUPTCY", "БАНКРОТСТВО"}, {"[ B ]", "[ B ]"}, "b",
+    // D (declare): B belongs to the build mode, which shows beside it while the human is in debt.
+    menu.bankruptButton = &hudButton(scene, root, "BankruptButton", {"BANKRUPTCY", "БАНКРОТСТВО"}, {"[ D ]", "[ D ]"}, "d",
                                      palette::kBankrupt);
 }
 
@@ -148,7 +150,7 @@ GameObject& buildInfoMenu(engine::Scene& scene, GameObject& parent) {
     GameObject& root = card(scene, parent, "InfoMenu", height);
     shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kChanceInk);
     auto& menu = root.addComponent<tycoon::InfoMenuScript>();
-    menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true);
+    menu.playerName = &kit::fitted(paragraph(scene, root, "PlayerName", top - 0.085f, 0.03f, true), kCardWidth - 0.07f);
     menu.title = &paragraph(scene, root, "Title", top - 0.135f, 0.05f, true);
     menu.popupImage = &picture(scene, root, top - 0.26f);
     const float texts = top - 0.39f;

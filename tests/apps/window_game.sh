@@ -40,18 +40,22 @@ echo "$out" | grep -q "tycoon sim --games 1 --verbose" || fail "the line does no
 echo "ok: $out"
 
 if ! command -v xvfb-run >/dev/null 2>&1; then echo "skipped the window: xvfb-run is not installed"; exit 0; fi
-SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' bash -c '
+# The game's lines go to its log file; the terminal gets only warnings and errors.
+logfile="$work/state/globe-tycoon/tycoon.log"
+XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' bash -c '
     "$0" --data-dir "$1" > "$2" 2>&1 &
     pid=$!
-    for i in $(seq 1 600); do grep -q "scene started: game" "$2" && break; sleep 0.1; done
+    for i in $(seq 1 600); do grep -q "scene started: game" "$3" 2>/dev/null && break; sleep 0.1; done
     sleep 1
     kill -TERM $pid
-    wait $pid' "$tycoon" "$work/b" "$work/log"
+    wait $pid' "$tycoon" "$work/b" "$work/terminal" "$logfile"
 code=$?
-log=$(cat "$work/log")
-[ "$code" -eq 0 ] || fail "the game did not end cleanly (status $code):" "$log"
+log=$(cat "$logfile" 2>/dev/null)
+terminal=$(cat "$work/terminal")
+[ "$code" -eq 0 ] || fail "the game did not end cleanly (status $code):" "$terminal"
 for line in "window: 1280x720" "scene started: menu" "solo game against the robots" "scene started: game"; do
-    echo "$log" | grep -q "$line" || fail "missing \"$line\" in:" "$log"
+    echo "$log" | grep -q "$line" || fail "missing \"$line\" in the log file:" "$log"
 done
 if echo "$log" | grep -q "^error: "; then fail "errors in:" "$log"; fi
+if echo "$terminal" | grep -q -e "scene started" -e "^window: "; then fail "the game's own lines in the terminal:" "$terminal"; fi
 echo "ok: the window played the intro, the menu and a solo game"

@@ -102,7 +102,7 @@ TEST_F(TurnMenusLook, TheHeadsUpButtonsAreTheControllersAndCarryTheirKeys) {
         EXPECT_EQ(b->layer, 5) << b->name << " is drawn by the interface camera";
     }
     EXPECT_EQ(textOf(*menu->rollButton, "Key"), "[ Space ]");
-    EXPECT_EQ(textOf(*menu->bankruptButton, "Key"), "[ B ]");
+    EXPECT_EQ(textOf(*menu->bankruptButton, "Key"), "[ D ]");
 }
 
 TEST_F(TurnMenusLook, TheBuyOfferShowsTheSquareItsPriceAndTheTableOfItsKind) {

@@ -148,6 +148,8 @@ std::uint64_t pictureSignature(Engine& engine) {
         h.add(t->alignment);
         h.add(t->lineSpacing);
         h.add(t->maxWidth);
+        h.add(t->fitWidth);
+        h.add(t->minFitScale);
         h.add(t->shadow);
         h.add(t->shadowColor);
         h.add(t->shadowOffset);

@@ -107,23 +107,28 @@ struct WindowBackend::Impl {
                     else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
                         in.pointerCancel(kMousePointer);
                         mouseDown = false;
+                    } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
+                        in.pointerLeave();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
                         in.pointerDown(kMousePointer, toScreen(ev.button.x, ev.button.y));
+                        in.pointerLeave();  // a held mouse is a touch, not a hover
                         mouseDown = true;
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
                         in.pointerUp(kMousePointer, toScreen(ev.button.x, ev.button.y));
+                        in.pointerHover(toScreen(ev.button.x, ev.button.y));
                         mouseDown = false;
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
-                        in.pointerMove(kMousePointer, toScreen(ev.motion.x, ev.motion.y));
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                    if (mouseDown) in.pointerMove(kMousePointer, toScreen(ev.motion.x, ev.motion.y));
+                    else in.pointerHover(toScreen(ev.motion.x, ev.motion.y));
                     break;
                 case SDL_MOUSEWHEEL: {
                     const float dir = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -221,6 +226,8 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return why;
     }
+    if (options.minimumWidth > 0 || options.minimumHeight > 0)
+        SDL_SetWindowMinimumSize(i.window, std::max(1, options.minimumWidth), std::max(1, options.minimumHeight));
     SDL_GL_MakeCurrent(i.window, i.gl);
     SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
     std::string error;

@@ -16,6 +16,10 @@ struct WindowOptions {
     std::string title = "Globe Tycoon";
     int width = 1280;
     int height = 720;
+    /// The window cannot be made smaller than this (0: no limit); the program says what its
+    /// interface still fits in.
+    int minimumWidth = 0;
+    int minimumHeight = 0;
     bool fullscreen = false;
     bool sound = true;
 };

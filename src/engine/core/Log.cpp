@@ -9,6 +9,7 @@ namespace engine::log {
 namespace {
 std::atomic<int> minLevel{0};
 std::atomic<bool> toStderr{true};
+std::atomic<int> consoleLevel{0};
 std::mutex fileMutex;
 std::ofstream file;
 thread_local std::function<void(LogLevel, std::string_view)> sink;
@@ -27,7 +28,7 @@ const char* prefix(LogLevel level) {
 void write(LogLevel level, std::string_view line) {
     if (static_cast<int>(level) < minLevel.load(std::memory_order_relaxed)) return;
     if (sink) sink(level, line);
-    if (toStderr.load(std::memory_order_relaxed)) {
+    if (toStderr.load(std::memory_order_relaxed) && static_cast<int>(level) >= consoleLevel.load(std::memory_order_relaxed)) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
     }
     std::lock_guard lock(fileMutex);
@@ -39,6 +40,7 @@ void write(LogLevel level, std::string_view line) {
 
 void setLevel(LogLevel level) { minLevel = static_cast<int>(level); }
 void setStderr(bool on) { toStderr = on; }
+void setConsoleLevel(LogLevel level) { consoleLevel = static_cast<int>(level); }
 
 bool openFile(const std::filesystem::path& path) {
     std::lock_guard lock(fileMutex);

@@ -26,6 +26,9 @@ inline void error(std::string_view line) { write(LogLevel::Error, line); }
 void setLevel(LogLevel level);
 /// Whether stderr gets the lines (default true); tests and the simulator may turn it off.
 void setStderr(bool on);
+/// Lines below this level are written everywhere but on stderr (default Debug): a program that
+/// keeps a log file shows only its warnings and errors in the terminal.
+void setConsoleLevel(LogLevel level);
 /// Appends every line to this file as well; an empty path closes it. False when it cannot open.
 bool openFile(const std::filesystem::path& path);
 /// A sink that sees every written line (for tests and the event log); replaces the previous one.

@@ -70,6 +70,7 @@ void Input::update() {
     keysPending_.clear();
     scroll_ = scrollPending_;
     scrollPending_ = glm::vec2(0.0f);
+    hover_ = hoverPending_;
 
     // Touches that ended last frame are gone now.
     for (auto& p : pointers_)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     bool keyDown(char key) const { return keysDown_.find(key) != std::string::npos; }
     /// Wheel movement since the previous frame (y: up is positive, in notches).
     glm::vec2 mouseScrollDelta() const { return scroll_; }
+    /// Where the mouse rests over the screen with no button held (pixels, as touches), or nothing
+    /// when it is off the screen, held down, or there is no mouse. A held mouse is touch 0.
+    std::optional<glm::vec2> hoverPosition() const { return hover_; }
 
     /// Opens the on-screen keyboard with initial text, replacing an open one (which closes).
     std::shared_ptr<TextEntry> openTextEntry(std::string initialText = {});
@@ -79,6 +83,9 @@ public:
     void pointerUp(std::int64_t pointer, glm::vec2 position);
     /// The system took the pointer away (the touch ends as Canceled).
     void pointerCancel(std::int64_t pointer);
+    /// The mouse moved with no button held; it left the screen.
+    void pointerHover(glm::vec2 position) { hoverPending_ = position; }
+    void pointerLeave() { hoverPending_.reset(); }
     void pressBackKey() { backPending_ = true; }
     /// A key other than the back key went down (named as keyDown names it); the window reports
     /// none while the text entry takes the keys.
@@ -112,6 +119,7 @@ private:
     bool backPending_ = false, backKeyDown_ = false;
     std::string keysPending_, keysDown_;
     glm::vec2 scrollPending_{0.0f}, scroll_{0.0f};
+    std::optional<glm::vec2> hoverPending_, hover_;
     std::shared_ptr<TextEntry> entry_;
 };
 

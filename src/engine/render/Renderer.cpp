@@ -177,6 +177,7 @@ struct TextKey {
     int anchor = -1, alignment = -1;
     float lineSpacing = 0;
     float maxWidth = 0;
+    float fitWidth = 0, minFitScale = 0;
     bool operator==(const TextKey&) const = default;
 };
 
@@ -677,10 +678,10 @@ struct Renderer::Impl {
         const TextKey& k = c.signature;
         if (k.text == t.text && k.characterSize == t.characterSize && k.fontSize == t.fontSize && k.bold == t.bold &&
             k.anchor == static_cast<int>(t.anchor) && k.alignment == static_cast<int>(t.alignment) &&
-            k.lineSpacing == t.lineSpacing && k.maxWidth == t.maxWidth)
+            k.lineSpacing == t.lineSpacing && k.maxWidth == t.maxWidth && k.fitWidth == t.fitWidth && k.minFitScale == t.minFitScale)
             return c;
         TextKey sig{t.text, t.characterSize, t.fontSize, t.bold, static_cast<int>(t.anchor), static_cast<int>(t.alignment),
-                    t.lineSpacing, t.maxWidth};
+                    t.lineSpacing, t.maxWidth, t.fitWidth, t.minFitScale};
         const TextLayout lay = t.layoutLocal();
         for (auto& pg : c.pages) pg.second.destroy();
         c.pages.clear();

@@ -27,13 +27,24 @@ public:
     TextAlignment alignment = TextAlignment::Left;  ///< of lines within the block
     float lineSpacing = 1.0f;           ///< times the font's line height
     float maxWidth = 0.0f;              ///< lines also break between words to fit this width; 0: only at '\n'
+    /// A text wider than this (before the object's scale) is fitted: it shrinks, down to
+    /// minFitScale of its size, and a single line still too wide is cut with an ellipsis. 0: never.
+    float fitWidth = 0.0f;
+    float minFitScale = 0.75f;
     bool shadow = false;                ///< a dark copy just behind, so the text reads over any picture
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.65f};  ///< its alpha is also multiplied by the text's
     glm::vec2 shadowOffset{0.05f, -0.06f};           ///< in line heights, right and down
 
     /// World height of one line before the object's scale.
     float lineHeight() const { return characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f; }
-    /// Lays out the text in the object's units: quads (x right, y up) already moved so the
+    /// The text as it is drawn after fitting to fitWidth, and the size it is drawn at (times
+    /// characterSize).
+    struct Fit {
+        std::string text;
+        float scale = 1.0f;
+    };
+    Fit fit() const;
+    /// Lays out the shown text in the object's units: quads (x right, y up) already moved so the
     /// anchor point is at the origin. The renderer draws these.
     TextLayout layoutLocal() const;
 

@@ -16,31 +16,42 @@ void InputManager::findCamera() {
 
 void InputManager::start() { findCamera(); }
 
+const std::string* InputManager::objectAt(glm::vec2 screenPoint, glm::vec2* world) const {
+    const engine::Ray ray = uiCamera->screenPointToRay(screenPoint);
+    const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), kTouchLayers);
+    if (!hit || !hit->object) return nullptr;
+    if (world) *world = glm::vec2(uiCamera->screenToWorldPoint(glm::vec3(screenPoint, 0.0f)));
+    return &hit->object->name;
+}
+
 void InputManager::update() {
     if (isLocked()) return;
     clickedButton().clear();
     clickedHoldedObject().clear();
+    hoveredObject().clear();
     if (!simulatedClickButton().empty()) {
         clickedButton() = simulatedClickButton();
         simulatedClickButton().clear();
     }
-    const auto& touches = engine::Input::of(engine()).touches();
-    if (touches.empty()) return;
+    const engine::Input& input = engine::Input::of(engine());
+    const auto& touches = input.touches();
+    const auto hover = input.hoverPosition();
+    if (touches.empty() && !hover) return;
     // A scene may add its interface camera after this component's first frame.
     if (!uiCamera) findCamera();
     if (!uiCamera) return;
-    engine::PhysicsWorld& physics = engine().physics();
+    if (hover)
+        if (const std::string* name = objectAt(*hover, nullptr)) hoveredObject() = *name;
     for (const engine::Touch& touch : touches) {
-        const engine::Ray ray = uiCamera->screenPointToRay(touch.position);
-        const auto hit = physics.raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), kTouchLayers);
-        if (!hit || !hit->object) continue;
-        const glm::vec3 world = uiCamera->screenToWorldPoint(glm::vec3(touch.position, 0.0f));
+        glm::vec2 world{0.0f};
+        const std::string* name = objectAt(touch.position, &world);
+        if (!name) continue;
         if (touch.phase == engine::TouchPhase::Began) {
-            clickedButton() = hit->object->name;
-            clickedButtonPosition() = glm::vec2(world);
+            clickedButton() = *name;
+            clickedButtonPosition() = world;
         }
-        clickedHoldedObject() = hit->object->name;
-        clickedHoldedObjectPosition() = glm::vec2(world);
+        clickedHoldedObject() = *name;
+        clickedHoldedObjectPosition() = world;
     }
 }
 

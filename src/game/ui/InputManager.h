@@ -34,6 +34,9 @@ public:
     static std::string& clickedHoldedObject() { return values().clickedHoldedObject; }
     /// World x, y under the touch that set clickedHoldedObject.
     static glm::vec2& clickedHoldedObjectPosition() { return values().clickedHoldedObjectPosition; }
+    /// The object under the mouse while it rests on the screen with no button held; "" when none
+    /// (no mouse, off the screen, or over nothing). Only looks read it.
+    static std::string& hoveredObject() { return values().hoveredObject; }
     /// While true the input update does nothing at all, so every field keeps its value.
     static bool& isLocked() { return values().isLocked; }
 
@@ -53,6 +56,8 @@ public:
 
 private:
     void findCamera();
+    // The name of the object the interface camera's ray through a screen point hits, or null.
+    const std::string* objectAt(glm::vec2 screenPoint, glm::vec2* world) const;
     // This class's values in the game session.
     struct Values {
         std::string simulatedClickButton{};
@@ -60,6 +65,7 @@ private:
         glm::vec2 clickedButtonPosition{0.0f};
         std::string clickedHoldedObject{};
         glm::vec2 clickedHoldedObjectPosition{0.0f};
+        std::string hoveredObject{};
         bool isLocked{false};
     };
     static Values& values() { return GameSession::current().part<Values>(); }

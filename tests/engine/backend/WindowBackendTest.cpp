@@ -95,4 +95,29 @@ TEST(RenderWindow, OpensUnderXvfbAndPacesFrames) {
     EXPECT_FALSE(window.isOpen());
 }
 
+// A window asked smaller than the program's minimum opens at the minimum.
+TEST(RenderWindow, OpensNoSmallerThanTheProgramsMinimum) {
+    if (!std::getenv("TYCOON_WINDOW_TEST_CHILD")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const std::string cmd = "TYCOON_WINDOW_TEST_CHILD=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                                self + "' --gtest_filter=RenderWindow.OpensNoSmallerThanTheProgramsMinimum";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "the test under Xvfb failed (see its output above)";
+        return;
+    }
+    Engine e(1);
+    WindowBackend window(e);
+    engine::WindowOptions small;
+    small.width = 320;
+    small.height = 200;
+    small.minimumWidth = 640;
+    small.minimumHeight = 480;
+    small.sound = false;
+    ASSERT_EQ(window.open(small), "");
+    // The display server may report the new size a few frames later.
+    for (int i = 0; i < 60 && (Screen::of(e).width < 640 || Screen::of(e).height < 480); ++i) window.runFrame();
+    EXPECT_GE(Screen::of(e).width, 640);
+    EXPECT_GE(Screen::of(e).height, 480);
+}
+
 }  // namespace

@@ -208,4 +208,46 @@ TEST(RenderText, WrapsAtWordsToAWidth) {
     for (float w : wrapped.lineWidths) EXPECT_LE(w, one.width * 0.6f);
 }
 
+// A name too long for its label shrinks a little, and past that ends in an ellipsis, cut between
+// characters; text that fits, several lines, or no width to fit are left as they are.
+TEST(RenderText, FitsAWidthByShrinkingThenCutting) {
+    Engine e(1);
+    auto& t = e.createObject("T").addComponent<TextMesh>();
+    t.characterSize = 1.0f;
+    t.text = "Ann";
+    const float annWidth = t.layoutLocal().width;
+    const struct {
+        const char* text;
+        float width;        // fitWidth, in widths of "Ann"
+        bool shrinks, cut;  // drawn smaller; ends in an ellipsis
+    } cases[] = {
+        {"Ann", 1.01f, false, false},
+        {"Ann", 0.0f, false, false},  // no width: never fitted
+        {"Annabel", 1.9f, true, false},
+        {"Maximilian Alexander", 2.3f, true, true},
+        {"Александра Владимировна", 2.3f, true, true},  // two bytes a letter
+        {"Anna\nBartholomew Longname", 2.3f, true, false},  // several lines only shrink
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.text = c.text;
+        t.fitWidth = c.width * annWidth;
+        const TextMesh::Fit fit = t.fit();
+        EXPECT_EQ(fit.scale < 1.0f, c.shrinks);
+        EXPECT_GE(fit.scale, t.minFitScale);
+        const bool cut = fit.text.size() >= 3 && fit.text.ends_with("\u2026");
+        EXPECT_EQ(cut, c.cut) << fit.text;
+        if (cut) {
+            EXPECT_LT(fit.text.size(), t.text.size());
+            EXPECT_EQ(t.text.rfind(fit.text.substr(0, fit.text.size() - 3), 0), 0u) << "a start of the text";
+            for (char32_t cp : decodeUtf8(fit.text)) EXPECT_NE(cp, U'\uFFFD') << "cut inside a letter: " << fit.text;
+        } else {
+            EXPECT_EQ(fit.text, t.text);
+        }
+        if (c.width > 0 && t.text.find('\n') == std::string::npos) {
+            EXPECT_LE(t.layoutLocal().width, t.fitWidth * 1.0001f);
+        }
+    }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
 #include "game/ui/MiniInfoScript.h"
+#include "scenes/GameLook.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -179,6 +180,42 @@ TEST_F(Panels, TheTimerShowsOnTheCurrentSeatsPanelAndTurnsRedForTheLastTenSecond
     EXPECT_FALSE(current.activeMarker->activeSelf());
     EXPECT_TRUE(panelOf(1).activeMarker->activeSelf());
     EXPECT_EQ(panelOf(1).timerText->text, "00:15");
+}
+
+TEST_F(Panels, ALongNameIsFittedWithinThePanel) {
+    model(2).playerName = "Bartholomew Maximilian Featherstonehaugh";
+    panelOf(2).activate(2);
+    engine::TextMesh& title = *panelOf(2).title;
+    EXPECT_EQ(title.text, model(2).playerName) << "the seat's own name";
+    const engine::TextMesh::Fit shown = title.fit();
+    EXPECT_TRUE(shown.text.ends_with("\u2026")) << shown.text;
+    // The title starts right of the avatar: it must end before the panel's edge.
+    const float titleX = title.transform().localPosition().x;
+    EXPECT_LE(titleX + title.layoutLocal().width, scenes::kPanelWidth / 2.0f);
+}
+
+// A solo turn has no time limit, so its panels show no timer (it would stand still at 00:30).
+TEST(PanelTimer, ShowsInAnOnlineGameOnly) {
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "solo");
+        engine::Engine e{5};
+        engine::HeadlessBackend hb{e};
+        scenes::registerAll(e);
+        auto& gm = tycoon::GameManager::instance();
+        gm.numberOfPlayers = 2;
+        gm.isOnline = online;
+        ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
+        hb.runFrames(1);
+        gm.setupPlayers();
+        PawnController::instance()->prepareGame();
+        hb.runFrames(1);
+        for (int seat = 0; seat < 2; ++seat) {
+            InfoPanelScript& panel = *PawnController::getPlayer(seat)->infoPanel;
+            EXPECT_TRUE(panel.gameObject().activeInHierarchy());
+            EXPECT_EQ(panel.timerText->gameObject().activeInHierarchy(), online) << "seat " << seat;
+        }
+        gm.isOnline = false;
+    }
 }
 
 }  // namespace

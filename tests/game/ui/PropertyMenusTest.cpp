@@ -3,6 +3,7 @@
 #include "HumanTurnFixture.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
@@ -57,6 +58,26 @@ TEST_F(PropertyMenus, TheModeButtonsSwitchThePanels) {
         EXPECT_EQ(mode(), s.mode);
         EXPECT_TRUE(has(heard, &SoundEffects::buttonClick2));
     }
+}
+
+// B and M work the mode buttons as taps do, and not while a popup covers the board.
+TEST_F(PropertyMenus, TheModeKeysPressTheModeButtons) {
+    engine::Input& input = engine::Input::of(e);
+    const struct {
+        char key;
+        const char* mode;
+    } steps[] = {{'b', "build"}, {'m', "build"}, {'b', "main"}, {'m', "mortgage"}, {'b', "mortgage"}, {'m', "main"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(1, s.key));
+        input.pressKey(s.key);
+        hb.runFrames(3);
+        EXPECT_EQ(mode(), s.mode);
+    }
+    popups().landInfoMenu->setActive(true);
+    hb.runFrames(1);
+    input.pressKey('b');
+    hb.runFrames(3);
+    EXPECT_EQ(mode(), "main");
 }
 
 TEST_F(PropertyMenus, TheBuildPlanShowsItsTotalAndOnlyTheCloseButtonAppliesIt) {

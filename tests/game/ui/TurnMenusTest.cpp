@@ -197,10 +197,10 @@ TEST_F(TurnMenus, TheTurnButtonsAnswerTheKeysWrittenOnThemWhileTheyShow) {
     // A popup that blocks the board covers the heads-up buttons: their keys wait.
     engine::GameObject& rules = e.createObject("RulesMenu");
     popups().rulesMenu = &rules;
-    pressKey('b');
+    pressKey('d');
     EXPECT_TRUE(clicks.empty());
     rules.setActive(false);
-    pressKey('b');
+    pressKey('d');
     EXPECT_TRUE(shown(popups().playerBankruptPromtMenu));
 }
 
