@@ -66,8 +66,10 @@ GameObject& buildWinLooseMenu(engine::Scene& scene, GameObject& parent) {
         number.text = n;
         menu.numbers[i] = &number;
         menu.pawns[i] = &pawnSlot(scene, row, "Pawn", {-inset + 0.085f, 0, 0});
-        menu.playerNames[i] = &text(scene, row, "Name", {-inset + 0.135f, 0, 0}, 0.032f, true, palette::kPanelText,
-                                    TextMesh::Anchor::MiddleLeft);
+        // Up to the net worth at the right ("Net Worth: 999.99M" takes about 0.3).
+        menu.playerNames[i] = &kit::fitted(text(scene, row, "Name", {-inset + 0.135f, 0, 0}, 0.032f, true, palette::kPanelText,
+                                                TextMesh::Anchor::MiddleLeft),
+                                           2.0f * inset - 0.135f - 0.31f);
         menu.netWorths[i] = &text(scene, row, "NetWorth", {inset, 0, 0}, 0.027f, false, palette::kPanelText,
                                   TextMesh::Anchor::MiddleRight);
     }
@@ -90,7 +92,7 @@ GameObject& buildBankruptMenu(engine::Scene& scene, GameObject& parent) {
     band(scene, root, top, kCardWidth, palette::kBankrupt);
     say(paragraph(scene, root, "Title", top - 0.1f, 0.05f, true), {"Bankrupt", "Банкрот"});
     menu.pawn = &pawnSlot(scene, root, "Pawn", {0, top - 0.175f, 0}, 0.06f);
-    menu.playerName = &paragraph(scene, root, "PlayerName", top - 0.245f, 0.04f, true);
+    menu.playerName = &kit::fitted(paragraph(scene, root, "PlayerName", top - 0.245f, 0.04f, true), kCardWidth - 0.07f);
     say(paragraph(scene, root, "Consequence", top - 0.3f, 0.028f, false, palette::kPanelDim),
         {"is out of the game: every square goes back to the bank.", "выбывает из игры: все поля возвращаются банку."});
     GameObject& ok = button(scene, root, "BankruptMenu_OKButton", {0, -top + 0.065f, 0}, {0.24f, kButtonHeight}, {"OK", "OK"},
