@@ -312,7 +312,9 @@ TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixThenWritesEverythingWhenThereIsRoom)
             rlimit saved{};
             getrlimit(RLIMIT_FSIZE, &saved);
             rlimit full = saved;
-            full.rlim_cur = fs::file_size(file.string() + "-wal");
+            // Not a byte more in any file: the store batches writes, and a log that does not
+            // need to grow would take them all.
+            full.rlim_cur = 1;
             setrlimit(RLIMIT_FSIZE, &full);
             for (int i = 0; i < kWrites; ++i) store->setInt(indexKey(i), i);
             store->setInt(indexKey(0), 1000);
