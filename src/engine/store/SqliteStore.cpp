@@ -657,15 +657,25 @@ private:
     std::atomic<int> logFrames_{0};    // frames in the database's log after the last commit
     std::atomic<bool> uncopied_{false};  // the log holds commits not yet in the main file
 
-    // The applier and the changes waiting for it.
+    // The applier and the changes on their way to it. The caller hands a change over without a
+    // lock: the applier may be stopped by the machine at any moment, and a caller waiting for a
+    // lock it holds would wait with it. Nodes come back through a free list, so handing over
+    // allocates nothing once the store has run a while.
+    struct Pending {
+        Pending* next = nullptr;
+        std::uint64_t seq = 0;
+        std::string payload;
+    };
+    std::atomic<Pending*> pushed_{nullptr};  // newest first
+    std::atomic<Pending*> free_{nullptr};    // nodes the applier is done with
+    Pending* spare_ = nullptr;               // the caller's own share of them
+    std::atomic<std::uint64_t> handled_{0};  // the last change the applier wrote or let go
     std::thread thread_;
-    std::mutex queueMutex_;
-    std::condition_variable wake_;     // changes came, or the store closes
-    std::condition_variable idle_;     // every change queued is applied
-    std::string queue_;                // putChange entries; queueMutex_
-    bool applying_ = false;            // a batch is out of the queue, not yet applied; queueMutex_
-    bool sleeping_ = false;            // the applier waits for a notify; queueMutex_
-    bool stop_ = false;                // queueMutex_
+    std::mutex queueMutex_;              // for the waits only
+    std::condition_variable wake_;       // changes came while the applier slept, or the store closes
+    std::condition_variable idle_;       // the applier handled a batch
+    std::atomic<bool> sleeping_{false};  // the applier waits for a notify
+    std::atomic<bool> stop_{false};
 };
 
 void SqliteStore::closeFile() {
@@ -1081,6 +1091,7 @@ void SqliteStore::replayChanges() {
     }
     seq_ = replay.last;
     applied_.store(replay.last);
+    handled_.store(replay.last);
     forEachChange(replay.changes, [&](std::uint64_t, std::string_view payload) {
         forEachOp(payload, [&](const Op& op) {
             switch (op.kind) {
@@ -1186,14 +1197,20 @@ void SqliteStore::commitChange() {
         if (!applyChanges(one)) reportFailure();
         return;
     }
-    bool wake = false;
-    {
-        std::lock_guard lock(queueMutex_);
-        putChange(queue_, seq_, change_);
-        wake = std::exchange(sleeping_, false);
-    }
+    if (!spare_) spare_ = free_.exchange(nullptr);
+    Pending* node = spare_ ? spare_ : new Pending;
+    if (spare_) spare_ = spare_->next;
+    node->seq = seq_;
+    node->payload.swap(change_);  // the node's old buffer becomes the next change's
     change_.clear();
-    if (wake) wake_.notify_one();
+    node->next = pushed_.load(std::memory_order_relaxed);
+    while (!pushed_.compare_exchange_weak(node->next, node)) {
+    }
+    // Only an applier asleep needs waking (then, once a burst).
+    if (sleeping_.load()) {
+        std::lock_guard lock(queueMutex_);
+        wake_.notify_one();
+    }
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
@@ -1363,56 +1380,66 @@ void SqliteStore::checkpoint() {
 
 void SqliteStore::applierLoop() {
     std::string batch;
-    std::unique_lock lock(queueMutex_);
+    std::vector<Pending*> nodes;
+    auto waitFor = [&](auto duration) {
+        std::unique_lock lock(queueMutex_);
+        return wake_.wait_for(lock, duration, [&] { return stop_.load() || pushed_.load() != nullptr; });
+    };
     while (true) {
-        if (queue_.empty() && !stop_) {
-            // A moment for more changes to come before waiting to be woken; then a checkpoint
-            // once nothing came for a while.
-            wake_.wait_for(lock, kLinger, [&] { return stop_ || !queue_.empty(); });
-            if (queue_.empty() && !stop_) {
-                sleeping_ = true;
-                const bool copyDue = uncopied_.load();
-                const bool woken = copyDue ? wake_.wait_for(lock, kIdleCheckpoint, [&] { return stop_ || !queue_.empty(); })
-                                           : (wake_.wait(lock, [&] { return stop_ || !queue_.empty(); }), true);
-                sleeping_ = false;
-                if (!woken) {
-                    lock.unlock();
-                    {
-                        std::lock_guard w(writeMutex_);
-                        checkpoint();
-                    }
-                    lock.lock();
-                    continue;
-                }
+        Pending* list = pushed_.exchange(nullptr);
+        if (!list) {
+            if (stop_.load()) return;
+            // A moment for more changes to come before sleeping; the caller wakes a sleeping
+            // applier only. Asleep, it checkpoints once nothing came for a while.
+            if (waitFor(kLinger)) continue;
+            bool woken = true;
+            {
+                std::unique_lock lock(queueMutex_);
+                sleeping_.store(true);
+                auto due = [&] { return stop_.load() || pushed_.load() != nullptr; };
+                if (uncopied_.load()) woken = wake_.wait_for(lock, kIdleCheckpoint, due);
+                else wake_.wait(lock, due);
+                sleeping_.store(false);
             }
-        }
-        if (queue_.empty()) {
-            if (stop_) return;
+            if (!woken) {
+                std::lock_guard w(writeMutex_);
+                checkpoint();
+            }
             continue;
         }
-        batch.swap(queue_);
-        applying_ = true;
-        lock.unlock();
+        nodes.clear();
+        for (Pending* n = list; n; n = n->next) nodes.push_back(n);
+        batch.clear();
+        std::uint64_t last = 0;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            putChange(batch, (*it)->seq, (*it)->payload);
+            last = std::max(last, (*it)->seq);
+        }
         {
             std::lock_guard w(writeMutex_);
             applyChanges(batch);
             if (logFrames_.load() >= kCheckpointFrames) checkpoint();
         }
-        batch.clear();
-        lock.lock();
-        applying_ = false;
-        if (queue_.empty()) idle_.notify_all();
+        // The whole chain back to the caller in one exchange.
+        Pending* tail = nodes.back();
+        tail->next = free_.load(std::memory_order_relaxed);
+        while (!free_.compare_exchange_weak(tail->next, list)) {
+        }
+        handled_.store(last);
+        {
+            std::lock_guard lock(queueMutex_);
+        }
+        idle_.notify_all();
     }
 }
 
-// Waits until every change queued is in the database (or could not be written).
+// Waits until the applier handled every change handed over (wrote it, or let it go to the
+// retry of pending writes).
 void SqliteStore::waitForApplier() {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable() || handled_.load() == seq_) return;
     std::unique_lock lock(queueMutex_);
-    if (queue_.empty() && !applying_) return;
-    sleeping_ = false;
     wake_.notify_one();
-    idle_.wait(lock, [&] { return queue_.empty() && !applying_; });
+    idle_.wait(lock, [&] { return handled_.load() == seq_; });
 }
 
 void SqliteStore::flush() {
@@ -1449,11 +1476,15 @@ void SqliteStore::close() {
     if (thread_.joinable()) {
         {
             std::lock_guard lock(queueMutex_);
-            stop_ = true;  // the applier empties the queue first
+            stop_.store(true);  // the applier hands everything over first
         }
         wake_.notify_one();
         thread_.join();
     }
+    for (std::atomic<Pending*>* list : {&pushed_, &free_}) {
+        for (Pending* n = list->exchange(nullptr); n;) delete std::exchange(n, n->next);
+    }
+    while (spare_) delete std::exchange(spare_, spare_->next);
     if (db_) {
         retryPending(true);  // the last state, if there is room for it now
         reportFailure();
