@@ -7,11 +7,12 @@
 // The caller never waits for SQLite: an applier thread takes the frames from memory, in order,
 // and writes them into the database, many in one transaction, together with the number of the
 // last frame applied (applied_seq in the meta table). Measured here, a change of five writes
-// costs the caller 3-5 us (median) and the first one after an idle pause about a tenth of what a
-// transaction did: one system call instead of about ten. SQLite's fsyncs (checkpoints, the start
-// of a new log) happen on the applier thread only, and they sync other files than the one the
-// caller appends to, so they do not stall it (an fsync of a file stalls writes into that same
-// file for up to 100 ms on this machine, not writes into another).
+// costs the caller 2-4 us (median) where its transaction cost 18-25 us, and the first change
+// after a pause of 20 ms 30-60 us where the transaction cost about 190 us (a thread that slept
+// pays for every system call; this is one where a transaction made about ten). SQLite's fsyncs
+// (checkpoints, the start of a new log) happen on the applier thread only, and they sync other
+// files than the one the caller appends to, so they do not stall it (an fsync of a file stalls
+// writes into that same file for up to 100 ms on this machine, not writes into another).
 //
 // Once every frame written is in the database, the next frame is written at the start of the
 // change log again, so the file stays a page or two while the applier keeps up. Opening replays
