@@ -398,6 +398,21 @@ struct Replay {
     enum class Kind { None, Ours, Foreign } kind = Kind::None;
     std::string changes;      // the frames after the applied one, in order (putChange)
     std::uint64_t last = 0;   // the number of the last of them, or the applied one
+
+    // The changes made to a map.
+    void into(PrefsMap& values) const {
+        forEachChange(changes, [&](std::uint64_t, std::string_view payload) {
+            forEachOp(payload, [&](const Op& op) {
+                switch (op.kind) {
+                    case OpKind::Int: values.set(op.key, op.i); break;
+                    case OpKind::Float: values.set(op.key, op.f); break;
+                    case OpKind::String: values.set(op.key, std::string(op.s)); break;
+                    case OpKind::Delete: values.erase(op.key); break;
+                    case OpKind::DeleteAll: values.clear(); break;
+                }
+            });
+        });
+    }
 };
 
 std::string logHeader(std::uint32_t nonce, std::string_view identity) {
@@ -778,18 +793,7 @@ void SqliteStore::readOnly(StoreStatus status, const std::string& line) {
         std::string reason;
         if (rc == SQLITE_OK && loadValues(raw, &reason)) {
             // What the change log holds beyond the file is read too, never written.
-            const Replay replay = readOwnChangeLog(raw);
-            forEachChange(replay.changes, [&](std::uint64_t, std::string_view payload) {
-                forEachOp(payload, [&](const Op& op) {
-                    switch (op.kind) {
-                        case OpKind::Int: values_.set(op.key, op.i); break;
-                        case OpKind::Float: values_.set(op.key, op.f); break;
-                        case OpKind::String: values_.set(op.key, std::string(op.s)); break;
-                        case OpKind::Delete: values_.erase(op.key); break;
-                        case OpKind::DeleteAll: values_.clear(); break;
-                    }
-                });
-            });
+            readOwnChangeLog(raw).into(values_);
             log::error(line);
             return;
         }
@@ -1093,17 +1097,7 @@ void SqliteStore::replayChanges() {
     seq_ = replay.last;
     applied_.store(replay.last);
     handled_.store(replay.last);
-    forEachChange(replay.changes, [&](std::uint64_t, std::string_view payload) {
-        forEachOp(payload, [&](const Op& op) {
-            switch (op.kind) {
-                case OpKind::Int: values_.set(op.key, op.i); break;
-                case OpKind::Float: values_.set(op.key, op.f); break;
-                case OpKind::String: values_.set(op.key, std::string(op.s)); break;
-                case OpKind::Delete: values_.erase(op.key); break;
-                case OpKind::DeleteAll: values_.clear(); break;
-            }
-        });
-    });
+    replay.into(values_);
     std::lock_guard lock(writeMutex_);
     if (!replay.changes.empty() && !applyChanges(replay.changes)) {
         reportFailure();
