@@ -45,6 +45,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,8 @@ constexpr std::chrono::milliseconds kIdleCheckpoint{10};
 // After a batch the applier waits this long for more before it sleeps: a burst of changes is
 // applied in a few transactions and the caller rarely has to wake it.
 constexpr std::chrono::microseconds kLinger{500};
+// The applier's nice value (the game's thread has 0).
+constexpr int kApplierNice = 10;
 // After a write failed, the next attempt to write everything since waits this long.
 constexpr std::chrono::milliseconds kWriteRetry{1000};
 // The log size at which SQLite checkpoints at commit when there is no applier thread.
@@ -1374,6 +1377,10 @@ void SqliteStore::checkpoint() {
 }
 
 void SqliteStore::applierLoop() {
+    // Below the game's thread: woken by a change, the applier would otherwise often take the
+    // caller's processor on a busy machine and hold the caller up for a scheduler tick (4 ms).
+    // Measured here, that leaves about a third of the changes slower than 2 ms; its work waits.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kApplierNice);
     std::string batch;
     std::vector<Pending*> nodes;
     auto waitFor = [&](auto duration) {
