@@ -91,6 +91,8 @@ constexpr std::chrono::milliseconds kIdleCheckpoint{10};
 // After a batch the applier waits this long for more before it sleeps: a burst of changes is
 // applied in a few transactions and the caller rarely has to wake it.
 constexpr std::chrono::microseconds kLinger{500};
+// The longest the applier sleeps without looking for changes, should a wake have been lost.
+constexpr std::chrono::milliseconds kSleep{50};
 // The applier's nice value (the game's thread has 0).
 constexpr int kApplierNice = 10;
 // After a write failed, the next attempt to write everything since waits this long.
@@ -1204,11 +1206,10 @@ void SqliteStore::commitChange() {
     node->next = pushed_.load(std::memory_order_relaxed);
     while (!pushed_.compare_exchange_weak(node->next, node)) {
     }
-    // Only an applier asleep needs waking (then, once a burst).
-    if (sleeping_.load()) {
-        std::lock_guard lock(queueMutex_);
-        wake_.notify_one();
-    }
+    // Only an applier asleep needs waking (then, once a burst). Without the lock: the applier
+    // may be stopped while it holds it, and runs below this thread. A wake that comes while it is
+    // about to sleep is lost; its sleep is bounded (kSleep), so the change waits that long at most.
+    if (sleeping_.load()) wake_.notify_one();
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
@@ -1379,7 +1380,7 @@ void SqliteStore::checkpoint() {
 void SqliteStore::applierLoop() {
     // Below the game's thread: woken by a change, the applier would otherwise often take the
     // caller's processor on a busy machine and hold the caller up for a scheduler tick (4 ms).
-    // Measured here, that leaves about a third of the changes slower than 2 ms; its work waits.
+    // Measured here, a third as many changes took over 2 ms; the applier's work can wait.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kApplierNice);
     std::string batch;
     std::vector<Pending*> nodes;
@@ -1399,11 +1400,10 @@ void SqliteStore::applierLoop() {
                 std::unique_lock lock(queueMutex_);
                 sleeping_.store(true);
                 auto due = [&] { return stop_.load() || pushed_.load() != nullptr; };
-                if (uncopied_.load()) woken = wake_.wait_for(lock, kIdleCheckpoint, due);
-                else wake_.wait(lock, due);
+                woken = wake_.wait_for(lock, uncopied_.load() ? kIdleCheckpoint : kSleep, due);
                 sleeping_.store(false);
             }
-            if (!woken) {
+            if (!woken && uncopied_.load()) {
                 std::lock_guard w(writeMutex_);
                 checkpoint();
             }
