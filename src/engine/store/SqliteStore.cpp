@@ -66,6 +66,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -677,6 +678,7 @@ private:
     std::mutex writeMutex_;
     std::atomic<int> logFrames_{0};    // frames in the database's log after the last commit
     std::atomic<bool> uncopied_{false};  // the log holds commits not yet in the main file
+    std::unordered_map<std::string_view, Op> lastOps_;  // a batch's last operation by key; writeMutex_
 
     // The applier and the changes on their way to it. The caller hands a change over without a
     // lock: the applier may be stopped by the machine at any moment, and a caller waiting for a
@@ -1341,21 +1343,35 @@ bool SqliteStore::applyChanges(std::string_view changes) {
         sqlite3_reset(s);
         rc = bound == SQLITE_DONE ? SQLITE_OK : bound;
     };
+    // The transaction shows only its end, so each key gets its last operation only: a stream of
+    // changes over a few hundred keys costs the applier a few hundred statements a batch, and it
+    // keeps up with the caller however fast the changes come.
+    lastOps_.clear();
+    bool cleared = false;
     forEachChange(changes, [&](std::uint64_t seq, std::string_view payload) {
         last = seq;
         forEachOp(payload, [&](const Op& op) {
-            switch (op.kind) {
-                case OpKind::Int: run(upsert_.get(), bindUpsert(op.key, op.i)); break;
-                case OpKind::Float: run(upsert_.get(), bindUpsert(op.key, op.f)); break;
-                case OpKind::String: run(upsert_.get(), bindUpsert(op.key, op.s)); break;
-                case OpKind::Delete:
-                    run(delete_.get(), sqlite3_bind_text(delete_.get(), 1, textPtr(op.key),
-                                                         static_cast<int>(op.key.size()), SQLITE_STATIC));
-                    break;
-                case OpKind::DeleteAll: run(deleteAll_.get(), SQLITE_OK); break;
+            if (op.kind == OpKind::DeleteAll) {
+                cleared = true;
+                lastOps_.clear();
+            } else {
+                lastOps_[op.key] = op;
             }
         });
     });
+    if (cleared) run(deleteAll_.get(), SQLITE_OK);
+    for (const auto& [key, op] : lastOps_) {
+        switch (op.kind) {
+            case OpKind::Int: run(upsert_.get(), bindUpsert(key, op.i)); break;
+            case OpKind::Float: run(upsert_.get(), bindUpsert(key, op.f)); break;
+            case OpKind::String: run(upsert_.get(), bindUpsert(key, op.s)); break;
+            case OpKind::Delete:
+                run(delete_.get(),
+                    sqlite3_bind_text(delete_.get(), 1, textPtr(key), static_cast<int>(key.size()), SQLITE_STATIC));
+                break;
+            case OpKind::DeleteAll: break;
+        }
+    }
     run(setApplied_.get(), sqlite3_bind_int64(setApplied_.get(), 1, static_cast<sqlite3_int64>(last)));
     if (rc == SQLITE_OK) rc = commit() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_.get());
     else rollback();
