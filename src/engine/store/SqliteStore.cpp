@@ -4,9 +4,10 @@
 // A write, or a change (beginChange ... endChange), is one frame appended to the change log
 // (<file>-changes) with one pwrite: when the call returns the frame is in the OS cache, so a kill
 // after it leaves the change and a kill before it leaves none (a torn frame fails its checksum).
-// The caller never waits for SQLite: an applier thread takes the frames from memory, in order,
-// and writes them into the database, many in one transaction, together with the number of the
-// last frame applied (applied_seq in the meta table). Measured here, a change of five writes
+// The caller never waits for SQLite: an applier thread, below the caller's priority, takes the
+// changes from memory without a lock and writes them into the database, many in one transaction
+// (each key once, with its last operation), together with the number of the last change applied
+// (applied_seq in the meta table). Measured here, a change of five writes
 // costs the caller 2-4 us (median) where its transaction cost 18-25 us, and the first change
 // after a pause of 20 ms 30-60 us where the transaction cost about 190 us (a thread that slept
 // pays for every system call; this is one where a transaction made about ten). SQLite's fsyncs
