@@ -7,7 +7,9 @@
 // runs three times: as single writes, timing each; as game changes of kWritesPerChange writes in
 // one PrefsChange, timing each change whole; and as the same changes made of single writes, which
 // is what a change costs without its transaction. Each reports the median, p99, p99.9 and the slowest,
-// then what a flush costs.
+// then what a flush costs. Last, the same timing around a computation of about a write's length
+// that touches no file: what this machine itself adds to the slowest (a busy shared machine
+// stops a thread for milliseconds now and then, whatever it runs).
 //
 // Usage: bench_prefs [folder]   (default: a fresh folder under the system temp folder)
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/store/PrefsStore.h"
@@ -128,10 +131,24 @@ void printRow(const std::string& name, int count, const Summary& s) {
                 s.p999Us, s.maxUs, s.over2ms, meetsTargets(s) ? "met" : "MISSED");
 }
 
-std::uintmax_t logSize(const fs::path& file) {
+std::uintmax_t fileSize(const fs::path& file) {
     std::error_code ec;
-    const auto size = fs::file_size(file.string() + "-wal", ec);
+    const auto size = fs::file_size(file, ec);
     return ec ? 0 : size;
+}
+
+// kWrites timings of a computation of about a write's length, in bursts like the store's.
+std::vector<std::int64_t> machineReference() {
+    std::vector<std::int64_t> ns;
+    ns.reserve(kWrites);
+    volatile double x = 1.0;
+    for (int i = 0; i < kWrites; ++i) {
+        if (i > 0 && i % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto start = Clock::now();
+        for (int k = 0; k < 400; ++k) x = x * 1.0000001;
+        ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+    }
+    return ns;
 }
 
 }  // namespace
@@ -164,7 +181,7 @@ int main(int argc, char** argv) {
         {"bursts of 50, 1 ms apart", 50, std::chrono::microseconds(1000)},
         {"bursts of 200, 20 ms apart", 200, std::chrono::microseconds(20'000)},
     };
-    std::vector<std::uintmax_t> logSizes;
+    std::vector<std::pair<std::uintmax_t, std::uintmax_t>> logSizes;
     struct Mode {
         const char* name;
         int perChange;
@@ -175,7 +192,7 @@ int main(int argc, char** argv) {
         for (const Pattern& p : patterns) {
             auto store = engine::openSqliteStore(file);
             const std::vector<std::int64_t> ns = run(*store, keys, p.burst, p.pause, m.perChange, m.scoped);
-            logSizes.push_back(logSize(file));
+            logSizes.emplace_back(fileSize(file.string() + "-wal"), fileSize(file.string() + "-changes"));
             printRow(std::string(p.name) + ", " + m.name, static_cast<int>(ns.size()), summarise(ns));
         }
     }
@@ -186,7 +203,8 @@ int main(int argc, char** argv) {
         auto store = engine::openSqliteStore(file);
         for (int round = 0; round < 200; ++round) {
             for (int i = 0; i < 20; ++i) {
-                store->setInt(keys[static_cast<std::size_t>(round * 20 + i) % keys.size()].name, i);
+                // New values: a value the key holds already is not written at all.
+                store->setInt(keys[static_cast<std::size_t>(round * 20 + i) % keys.size()].name, round * 20 + i);
             }
             const auto start = Clock::now();
             store->flush();
@@ -196,11 +214,16 @@ int main(int argc, char** argv) {
     const Summary f = summarise(flushNs);
     std::printf("\nflush after 20 writes (200 times): median %.2f ms, p99 %.2f ms, max %.2f ms\n", f.medianUs / 1000,
                 f.p99Us / 1000, f.maxUs / 1000);
-    std::printf("log file at the end of each pattern:");
+    std::printf("database log / change log at the end of each pattern:");
     for (std::size_t i = 0; i < logSizes.size(); ++i) {
-        std::printf("%s %.1f MB", i ? "," : "", static_cast<double>(logSizes[i]) / 1e6);
+        std::printf("%s %.1f / %.3f MB", i ? "," : "", static_cast<double>(logSizes[i].first) / 1e6,
+                    static_cast<double>(logSizes[i].second) / 1e6);
     }
     std::printf("\n");
+    const Summary m = summarise(machineReference());
+    std::printf("the machine alone (a computation of about a write's length, bursts 20 ms apart): median %.1f us, "
+                "p99 %.1f us, p99.9 %.1f us, max %.1f us, %d over 2 ms\n",
+                m.medianUs, m.p99Us, m.p999Us, m.maxUs, m.over2ms);
 
     if (ownDir) fs::remove_all(dir, ec);
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The persistent key-value preferences store: ints, floats and strings by key.
-// Reads always see the last value written; every write reaches the backend at once, one
-// statement per write, so a killed process loses at most the write in flight. The writes of a
-// change (beginChange ... endChange, or a PrefsChange in scope) reach it together instead.
+// Reads always see the last value written; every write reaches the backend at once (the file
+// store: one frame appended to its change log), so a killed process loses at most the write in
+// flight. The writes of a change (beginChange ... endChange, or a PrefsChange in scope) reach it
+// together instead. A write of the value the key holds already is not written again.
 // A store is used from one thread at a time (the game's main thread).
 #include <filesystem>
 #include <memory>
@@ -79,13 +80,16 @@ private:
 std::unique_ptr<PrefsStore> makeMemoryStore();
 
 /// The SQLite store in the given file (created with its folder when missing). Never throws,
-/// and every outcome other than Writing is logged in one line:
+/// and every outcome other than Writing is logged in one line. Writes and changes are appended
+/// to a change log beside the file (<file>-changes), which a thread of the store writes into the
+/// file; the caller never waits for SQLite, and opening takes over what a kill left in the log.
+/// Beyond that:
 /// - the folder is locked (an advisory lock on <file>.lock) while the store is open; a store
 ///   whose folder another process holds reads the file and never writes it (LockedByOther);
 /// - a damaged file, or an SQLite file that is not a preferences file, is moved aside with a
 ///   timestamped name before anything is written to it, and a fresh one is started;
-/// - a write-ahead log that does not belong to the file (the file's identity disagrees) is
-///   moved aside, never replayed onto it;
+/// - a write-ahead log or change log that does not belong to the file (the file's identity
+///   disagrees) is moved aside, never replayed onto it;
 /// - a file that cannot be written is read, and changes stay in memory (ReadOnly);
 /// - anything but a regular file or a missing one is left alone (Unreadable);
 /// - a write that fails (a full disk) leaves the file at the last state written and is tried

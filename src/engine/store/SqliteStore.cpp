@@ -1,49 +1,52 @@
-// The preferences file: one SQLite database in WAL mode, one autocommit upsert per write, or one
-// transaction per change.
+// The preferences file: one SQLite database in WAL mode, and beside it the change log, which is
+// what the caller's thread writes.
 //
-// Every write runs on the caller's thread and has reached the log file (the OS cache) when it
-// returns, so killing the process loses at most the write in flight and the file always holds a
-// prefix of the writes in order. A change (beginChange ... endChange) is one transaction: its
-// writes are one commit and a kill leaves all of them or none. Measured here, a change of five
-// writes costs 17-25 us (median) where the same five writes alone cost 50-65 us and one write
-// 10-12 us: the commit's locks are paid once, each page it touches is still one log frame.
-// Reads never touch the file: a map loaded at open holds every value.
+// A write, or a change (beginChange ... endChange), is one frame appended to the change log
+// (<file>-changes) with one pwrite: when the call returns the frame is in the OS cache, so a kill
+// after it leaves the change and a kill before it leaves none (a torn frame fails its checksum).
+// The caller never waits for SQLite: an applier thread, below the caller's priority, takes the
+// changes from memory without a lock and writes them into the database, many in one transaction
+// (each key once, with its last operation), together with the number of the last change applied
+// (applied_seq in the meta table). Measured here, a change of five writes
+// costs the caller 2-4 us (median) where its transaction cost 18-25 us, and the first change
+// after a pause of 20 ms 30-60 us where the transaction cost about 190 us (a thread that slept
+// pays for every system call; this is one where a transaction made about ten). SQLite's fsyncs
+// (checkpoints, the start of a new log) happen on the applier thread only, and they sync other
+// files than the one the caller appends to, so they do not stall it (an fsync of a file stalls
+// writes into that same file for up to 100 ms on this machine, not writes into another).
 //
-// Checkpoints copy the log into the main file and fsync both. SQLite's automatic one runs
-// inside a commit and stalls it for milliseconds, so it is off. A background thread with its own
-// connection runs passive checkpoints instead, and only at quiet moments: measured here, an fsync
-// on another thread while writes keep appending to the log still stalls those writes for 1-60 ms,
-// more the bigger the checkpoint. A quiet moment lasts at least as long as the checkpoint it
-// starts is expected to take: kQuietGap plus, for each frame not yet copied, what a frame has
-// cost the recent checkpoints (never below kQuietPerFrameUs), so a slow or busy disk waits for
-// longer pauses. The burst of writes that a game action makes is checkpointed within a frame. A
-// long dense stream of writes is checkpointed once kBusyFrames are waiting, without a pause, so
-// the log stays a few megabytes however long the stream runs.
+// Once every frame written is in the database, the next frame is written at the start of the
+// change log again, so the file stays a page or two while the applier keeps up. Opening replays
+// the frames the database does not hold yet: those whose number follows applied_seq, in order,
+// up to the first torn or missing one, so the state is always a prefix of the changes made. The
+// log is never fsynced; after a power loss the database may lose its last commits (synchronous
+// is NORMAL) and the change log its last frames, and what is left is still a prefix. Each opening
+// starts a new log under a new nonce, fsynced before any frame is written, so frames left from
+// an earlier session are never taken for this one's. Reads never touch the files: a map loaded
+// at open holds every value.
 //
-// When a checkpoint has copied the whole log, the next write starts the log over and must fsync
-// its new header. The background thread makes that write itself (a counter in the meta table) so
-// the caller does not pay for it, but a write that comes meanwhile waits for it; so the log is
-// started over only after a longer pause (kRestartQuiet), or once it has grown to
-// kRestartFrames: then the thread holds the writes back for one last short checkpoint of the
-// frames that came during the first. Until then checkpoints copy just the frames added since the
-// last one.
+// The applier checkpoints the database whenever its log holds kCheckpointFrames, and after
+// kIdleCheckpoint without frames, so the main file catches up within moments of a pause; a
+// checkpoint that copied everything lets the next transaction start the log over.
 //
-// Around the file:
+// Around the files:
 // - The folder is locked while the store is open (flock on <file>.lock), so a second process
-//   on the same folder reads the file and never writes it.
+//   on the same folder reads the file (and its change log) and never writes it.
 // - The file has an identity (store_id in the meta table). A log left beside it whose view of
 //   that identity disagrees with the main file's own belongs to another database: it is moved
-//   aside, never replayed. A log that never touched the meta page cannot show this; every log
-//   the store starts over begins with a meta write, so its logs do.
+//   aside, never replayed. Every transaction of the applier writes the meta page, so every log
+//   the store writes shows the identity. The change log names the identity of its file in its
+//   header; one that names another is moved aside too.
 // - A file that cannot be written is still read; a write that fails (a full disk) leaves the
-//   file at the last state written, and the whole map is written in one transaction once a
+//   files at the last state written, and the whole map is written in one transaction once a
 //   retry succeeds, so the file never holds a state the game did not have.
 //
-// The store is used from one thread at a time; the background thread touches only its own
-// connection and the atomics below.
+// The store is used from one thread at a time; the applier touches the connection only while it
+// holds writeMutex_, and the map never.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +67,9 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/PrefsMap.h"
@@ -81,34 +86,30 @@ enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
 using Clock = std::chrono::steady_clock;
 
-// No write for kQuietGap + (cost of a frame) * (frames not yet copied) is a quiet moment, when
-// the background thread checkpoints. kQuietGap is about the fixed cost of a checkpoint (its two
-// fsyncs) and kQuietPerFrame the least a frame is taken to cost, both measured on an idle disk.
-constexpr std::chrono::microseconds kQuietGap{2000};
-constexpr double kQuietPerFrameUs = 20.0;
-// This many frames waiting are checkpointed without a quiet moment (at 1 KiB a page, 2 MiB).
-constexpr int kBusyFrames = 2 * 1024;
-// A fully copied log is started over after this long without writes, or when it holds this many
-// frames whatever the pauses.
-constexpr std::chrono::milliseconds kRestartQuiet{5};
-constexpr int kRestartFrames = 2 * 1024;
-// A stream of writes faster than checkpoints can follow: at this many frames the writing thread
-// copies the rest itself and starts the log over, so the log stays bounded on a small disk
-// (8 MiB). Measured here in an unbroken stream of 100,000 writes, that write takes 12-50 ms
-// (its fsyncs), about once per 8,000 writes; without the bound the log grew to 105 MB.
-constexpr int kLogCapFrames = 8 * 1024;
-// When another process holds the log, the next attempt waits this long.
-constexpr std::chrono::milliseconds kBusyRetry{100};
+// The applier checkpoints when the database's log holds this many frames (1 KiB pages: 1 MiB)...
+constexpr int kCheckpointFrames = 1024;
+// ... and when no frame came for this long and the log holds frames not yet copied.
+constexpr std::chrono::milliseconds kIdleCheckpoint{10};
+// After a batch the applier waits this long for more before it sleeps: a burst of changes is
+// applied in a few transactions and the caller rarely has to wake it.
+constexpr std::chrono::microseconds kLinger{500};
+// The longest the applier sleeps without looking for changes, should a wake have been lost.
+constexpr std::chrono::milliseconds kSleep{50};
+// The applier's nice value (the game's thread has 0).
+constexpr int kApplierNice = 10;
 // After a write failed, the next attempt to write everything since waits this long.
 constexpr std::chrono::milliseconds kWriteRetry{1000};
-// The log size at which SQLite checkpoints at commit when there is no background thread.
+// The log size at which SQLite checkpoints at commit when there is no applier thread.
 constexpr int kFallbackCheckpointFrames = 1000;
 // Waiting for another connection that holds the write lock; longer than that the write fails.
 constexpr int kBusyTimeoutMs = 200;
 // A log that grew beyond this is trimmed back to it when it starts over.
 constexpr sqlite3_int64 kLogSizeLimit = 4 * 1024 * 1024;
-// A main file bigger than this is not read whole for the identity check.
+// A main file bigger than this is not read whole for the identity check, nor a change log
+// bigger than this for replaying.
 constexpr std::uintmax_t kIdentityReadLimit = 256u * 1024 * 1024;
+// The change log beside the file.
+constexpr const char* kChangeLogSuffix = "-changes";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -124,7 +125,11 @@ constexpr const char* kDeleteKnownSql = "DELETE FROM prefs WHERE type IN (0, 1, 
 constexpr const char* kLoadSql = "SELECT key, type, value FROM prefs";
 constexpr const char* kIdentitySql = "SELECT value FROM meta WHERE name = 'store_id'";
 constexpr const char* kSetIdentitySql = "INSERT OR IGNORE INTO meta(name, value) VALUES('store_id', ?1)";
-// The write that starts a fully checkpointed log over.
+constexpr const char* kAppliedSql = "SELECT value FROM meta WHERE name = 'applied_seq'";
+constexpr const char* kSetAppliedSql =
+    "INSERT INTO meta(name, value) VALUES('applied_seq', ?1) "
+    "ON CONFLICT(name) DO UPDATE SET value = excluded.value";
+// The write that starts a fully checkpointed log over at open.
 constexpr const char* kRestartSql =
     "INSERT INTO meta(name, value) VALUES('log_cycles', 1) "
     "ON CONFLICT(name) DO UPDATE SET value = value + 1";
@@ -302,9 +307,269 @@ private:
     int fd_ = -1;
 };
 
+// ---- the change log ----------------------------------------------------------------------------
+//
+// Header: kLogMagic, the nonce (u32), the identity's length (u32) and bytes, a checksum (u64).
+// Frame: payload length (u32), nonce (u32), number (u64), payload, checksum (u64) of all before
+// it. A payload is operations: a kind byte, the key's length (u32) and bytes, then for an int or
+// a float its 4 bytes, for a string its length (u32) and bytes. Host byte order: the file never
+// leaves the machine.
+
+constexpr char kLogMagic[16] = {'t', 'y', 'c', 'o', 'o', 'n', ' ', 'c', 'h', 'a', 'n', 'g', 'e', 's', '\0', '\1'};
+constexpr std::size_t kFrameHead = 16;
+constexpr std::size_t kFrameTail = 8;
+// More than any change of the game; a length beyond it is a torn frame.
+constexpr std::uint32_t kMaxPayload = 64u * 1024 * 1024;
+
+enum class OpKind : std::uint8_t { Int = 0, Float = 1, String = 2, Delete = 3, DeleteAll = 4 };
+
+std::uint64_t checksum(const char* data, std::size_t size) {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+template <class T>
+void putRaw(std::string& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <class T>
+bool getRaw(std::string_view& in, T* v) {
+    if (in.size() < sizeof(T)) return false;
+    std::memcpy(v, in.data(), sizeof(T));
+    in.remove_prefix(sizeof(T));
+    return true;
+}
+
+bool getText(std::string_view& in, std::string_view* text) {
+    std::uint32_t n = 0;
+    if (!getRaw(in, &n) || in.size() < n) return false;
+    *text = in.substr(0, n);
+    in.remove_prefix(n);
+    return true;
+}
+
+void putText(std::string& out, std::string_view text) {
+    putRaw(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text.data(), text.size());
+}
+
+// One operation of a payload, decoded; the views point into the payload.
+struct Op {
+    OpKind kind = OpKind::Int;
+    std::string_view key;
+    int i = 0;
+    float f = 0;
+    std::string_view s;
+};
+
+// Calls f(op) for each operation of a payload; false when the payload does not parse.
+template <class F>
+bool forEachOp(std::string_view payload, F&& f) {
+    while (!payload.empty()) {
+        std::uint8_t kind = 0;
+        if (!getRaw(payload, &kind) || kind > static_cast<std::uint8_t>(OpKind::DeleteAll)) return false;
+        Op op;
+        op.kind = static_cast<OpKind>(kind);
+        if (op.kind != OpKind::DeleteAll && !getText(payload, &op.key)) return false;
+        bool ok = true;
+        if (op.kind == OpKind::Int) ok = getRaw(payload, &op.i);
+        else if (op.kind == OpKind::Float) ok = getRaw(payload, &op.f);
+        else if (op.kind == OpKind::String) ok = getText(payload, &op.s);
+        if (!ok) return false;
+        f(op);
+    }
+    return true;
+}
+
+// Changes in memory, on their way from the caller to the applier: number (u64), payload length
+// (u32), payload, one after another.
+void putChange(std::string& out, std::uint64_t seq, std::string_view payload) {
+    putRaw(out, seq);
+    putText(out, payload);
+}
+
+template <class F>
+void forEachChange(std::string_view changes, F&& f) {
+    std::uint64_t seq = 0;
+    std::string_view payload;
+    while (getRaw(changes, &seq) && getText(changes, &payload)) f(seq, payload);
+}
+
+// What a change log beside a file holds for it.
+struct Replay {
+    enum class Kind { None, Ours, Foreign } kind = Kind::None;
+    std::string changes;      // the frames after the applied one, in order (putChange)
+    std::uint64_t last = 0;   // the number of the last of them, or the applied one
+
+    // The changes made to a map.
+    void into(PrefsMap& values) const {
+        forEachChange(changes, [&](std::uint64_t, std::string_view payload) {
+            forEachOp(payload, [&](const Op& op) {
+                switch (op.kind) {
+                    case OpKind::Int: values.set(op.key, op.i); break;
+                    case OpKind::Float: values.set(op.key, op.f); break;
+                    case OpKind::String: values.set(op.key, std::string(op.s)); break;
+                    case OpKind::Delete: values.erase(op.key); break;
+                    case OpKind::DeleteAll: values.clear(); break;
+                }
+            });
+        });
+    }
+};
+
+std::string logHeader(std::uint32_t nonce, std::string_view identity) {
+    std::string h(kLogMagic, sizeof kLogMagic);
+    putRaw(h, nonce);
+    putText(h, identity);
+    putRaw(h, checksum(h.data(), h.size()));
+    return h;
+}
+
+// Reads the change log at path: the frames numbered applied+1, applied+2, ... of the session its
+// header names, up to the first one torn, missing or of another session. Foreign when the
+// header names another identity than the file's.
+Replay readChangeLog(const fs::path& path, std::string_view identity, std::uint64_t applied) {
+    Replay r;
+    r.last = applied;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return r;
+    struct stat st {};
+    std::string bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= kIdentityReadLimit) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    std::string_view in = bytes;
+    if (in.size() < sizeof kLogMagic || in.compare(0, sizeof kLogMagic, std::string_view(kLogMagic, sizeof kLogMagic)) != 0)
+        return r;  // empty, or torn before its header was whole: nothing to replay
+    in.remove_prefix(sizeof kLogMagic);
+    std::uint32_t nonce = 0;
+    std::string_view id;
+    std::uint64_t sum = 0;
+    if (!getRaw(in, &nonce) || !getText(in, &id)) return r;
+    const std::size_t headerSize = bytes.size() - in.size();
+    if (!getRaw(in, &sum) || sum != checksum(bytes.data(), headerSize)) return r;
+    if (id != identity) {
+        r.kind = Replay::Kind::Foreign;
+        return r;
+    }
+    r.kind = Replay::Kind::Ours;
+    while (in.size() >= kFrameHead + kFrameTail) {
+        const char* frame = in.data();
+        std::uint32_t length = 0, frameNonce = 0;
+        std::uint64_t seq = 0;
+        std::string_view head = in;
+        getRaw(head, &length);
+        getRaw(head, &frameNonce);
+        getRaw(head, &seq);
+        if (length > kMaxPayload || in.size() < kFrameHead + length + kFrameTail) break;
+        std::memcpy(&sum, frame + kFrameHead + length, sizeof sum);
+        if (frameNonce != nonce || sum != checksum(frame, kFrameHead + length)) break;
+        const std::string_view payload(frame + kFrameHead, length);
+        in.remove_prefix(kFrameHead + length + kFrameTail);
+        // Frames before the last start over are older than every frame after it: skipped. A gap
+        // means the frames after it cannot follow what the file holds.
+        if (seq <= r.last) continue;
+        if (seq != r.last + 1 || !forEachOp(payload, [](const Op&) {})) break;
+        putChange(r.changes, seq, payload);
+        r.last = seq;
+    }
+    return r;
+}
+
+// The change log the caller appends to.
+class ChangeLog {
+public:
+    ChangeLog() = default;
+    ChangeLog(const ChangeLog&) = delete;
+    ChangeLog& operator=(const ChangeLog&) = delete;
+    ~ChangeLog() { close(); }
+
+    // Starts a new log at path for the file of this identity, durable before anything is
+    // appended; false with errno set when it cannot.
+    bool create(const fs::path& path, std::string_view identity) {
+        close();
+        std::uint32_t nonce = 0;
+        const auto ns = std::chrono::steady_clock::now().time_since_epoch().count();
+        nonce = static_cast<std::uint32_t>(ns ^ (ns >> 32) ^ (static_cast<long long>(getpid()) << 16)) | 1u;
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) return false;
+        const std::string header = logHeader(nonce, identity);
+        if (!writeAt(header.data(), header.size(), 0) || ::fdatasync(fd_) != 0) {
+            const int err = errno;
+            close();
+            errno = err;
+            return false;
+        }
+        nonce_ = nonce;
+        start_ = tail_ = header.size();
+        return true;
+    }
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Appends one frame of the payload; with rewind, at the start of the log instead (every
+    // frame before it is in the database). False with errno set when the write failed.
+    bool append(std::uint64_t seq, std::string_view payload, bool rewind) {
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        frame_.clear();
+        putRaw(frame_, static_cast<std::uint32_t>(payload.size()));
+        putRaw(frame_, nonce_);
+        putRaw(frame_, seq);
+        frame_.append(payload.data(), payload.size());
+        putRaw(frame_, checksum(frame_.data(), frame_.size()));
+        const std::size_t at = rewind ? start_ : tail_;
+        if (!writeAt(frame_.data(), frame_.size(), at)) return false;
+        tail_ = at + frame_.size();
+        return true;
+    }
+
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    bool writeAt(const char* data, std::size_t size, std::size_t at) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = ENOSPC;
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            at += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int fd_ = -1;
+    std::uint32_t nonce_ = 0;
+    std::size_t start_ = 0;  // where the first frame goes
+    std::size_t tail_ = 0;   // where the next one goes
+    std::string frame_;      // kept so appending does not allocate
+};
+
 class SqliteStore final : public PrefsStore {
 public:
-    explicit SqliteStore(fs::path file) : file_(std::move(file)) {}
+    explicit SqliteStore(fs::path file) : file_(std::move(file)), logPath_(file_.string() + kChangeLogSuffix) {}
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
     ~SqliteStore() override { close(); }
@@ -318,17 +583,22 @@ public:
     }
     bool hasKey(std::string_view key) const override { return values_.has(key); }
 
+    // A value the key already holds is not written again: the file holds it too.
     void setInt(std::string_view key, int value) override {
+        if (const int* v = values_.find<int>(key); v && *v == value) return;
         values_.set(key, value);
-        write(upsert_.get(), "write", [&] { return bindUpsert(key, value); });
+        record(OpKind::Int, key, &value, sizeof value);
     }
     void setFloat(std::string_view key, float value) override {
+        // Compared bit for bit: 0.0 and -0.0 differ, and a NaN is one value.
+        if (const float* v = values_.find<float>(key); v && std::memcmp(v, &value, sizeof value) == 0) return;
         values_.set(key, value);
-        write(upsert_.get(), "write", [&] { return bindUpsert(key, value); });
+        record(OpKind::Float, key, &value, sizeof value);
     }
     void setString(std::string_view key, std::string_view value) override {
+        if (const std::string* v = values_.find<std::string>(key); v && *v == value) return;
         values_.set(key, std::string(value));
-        write(upsert_.get(), "write", [&] { return bindUpsert(key, value); });
+        record(OpKind::String, key, value.data(), value.size());
     }
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
@@ -336,6 +606,7 @@ public:
     void beginChange() override;
     void endChange() override;
     StoreStatus status() const override {
+        reportFailure();
         return opened_ == StoreStatus::Writing && pending_.load() ? StoreStatus::WritesPending : opened_;
     }
 
@@ -348,72 +619,87 @@ private:
     bool moveLogAside(const std::string& reason);
     void setStrangeCompanionsAside();
     bool loadValues(sqlite3* db, std::string* reason);
+    Replay readOwnChangeLog(sqlite3* db);
     void readOnly(StoreStatus status, const std::string& line);
-    void startCheckpointer();
+    void replayChanges();
+    void startApplier();
     int bindUpsert(std::string_view key, int value);
     int bindUpsert(std::string_view key, float value);
     int bindUpsert(std::string_view key, std::string_view value);
     int bindKey(std::string_view key, ValueType type);
-    template <class Bind>
-    void write(sqlite3_stmt* stmt, const char* what, Bind bind);
+    void record(OpKind kind, std::string_view key, const void* value, std::size_t size);
+    void commitChange();
+    void applierLoop();
+    bool applyChanges(std::string_view changes);
+    void checkpoint();
+    void waitForApplier();
     bool openTransaction();
     int commit();
     void rollback();
     void writeFailed(const char* what, int rc);
-    void boundLog();
+    void writeFailed(const char* what, const std::string& reason);
+    void reportFailure() const;
     void retryPending(bool now);
     bool writeEverything();
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
-    void checkpointLoop();
-    bool waitForQuiet(std::unique_lock<std::mutex>& lock);
-    bool quietSince(std::unique_lock<std::mutex>& lock, std::uint64_t commits, Clock::duration pause);
-    void learnFrameCost(Clock::duration took, int frames);
-    bool catchUpAndRestart();
-    void restartOwnLog();
-    static bool restartLog(sqlite3_stmt* restart);
     void doFlush();
     void close();
     void closeFile();
     void memoryOnly(const std::string& line);
 
     fs::path file_;
+    fs::path logPath_;
     PrefsMap values_;
     FolderLock lock_;
     StoreStatus opened_ = StoreStatus::Writing;
 
-    // The caller's connection and statements. null when the store works from memory only.
+    // The connection and its statements, used by the applier and, while it is idle, by the
+    // caller. null when the store works from memory only.
     Db db_;
-    Stmt upsert_, delete_, deleteAll_, deleteKnown_, restart_, begin_, commit_, rollback_;
-    // A write failed: the file stays at the last state committed, the map holds the rest.
+    Stmt upsert_, delete_, deleteAll_, deleteKnown_, setApplied_, begin_, commit_, rollback_;
+    std::string identity_;
+    ChangeLog log_;
+    // A write failed: the files stay at the last state written, the map holds the rest.
     std::atomic<bool> pending_{false};
-    Clock::time_point nextRetry_{};
+    std::atomic<Clock::rep> nextRetry_{0};
     bool clearedWhilePending_ = false;  // deleteAll came while writes were pending
-    bool restarting_ = false;          // the caller's own restart write, which needs no checkpoint
     bool flushWarned_ = false;
     int changeDepth_ = 0;              // nested beginChange calls not yet ended
-    bool inTransaction_ = false;       // the change's transaction is open (at its first write)
     bool flushAfterChange_ = false;    // flush was asked inside a change
-    std::atomic<bool> changeOpen_{false};  // the background thread leaves an open change alone
+    std::string change_;               // the operations of the change being made (or the write)
+    std::uint64_t seq_ = 0;            // the number of the last change written to the change log
+    std::atomic<std::uint64_t> applied_{0};  // the number of the last change in the database
+    // The line a failed write says, made on whichever thread failed and said on the caller's
+    // (log sinks are per thread).
+    mutable std::mutex failureMutex_;
+    mutable std::string failureLine_;
+    mutable std::atomic<bool> failureToSay_{false};
 
-    // Writes to the file, from either connection, go one at a time so neither waits in SQLite's
-    // sleeping busy handler for the other.
+    // Transactions and checkpoints on the connection go one at a time.
     std::mutex writeMutex_;
-    // One checkpoint at a time: a second passive one would fail at once instead of waiting.
-    std::mutex checkpointMutex_;
-    std::atomic<std::uint64_t> commits_{0};   // the caller's commits that wrote to the log
-    std::atomic<Clock::rep> lastCommit_{0};   // when the last of them was made
-    std::atomic<int> logFrames_{0};           // frames in the log after it
-    std::atomic<int> copiedFrames_{0};        // frames of the log already in the main file
+    std::atomic<int> logFrames_{0};    // frames in the database's log after the last commit
+    std::atomic<bool> uncopied_{false};  // the log holds commits not yet in the main file
+    std::unordered_map<std::string_view, Op> lastOps_;  // a batch's last operation by key; writeMutex_
 
-    // The background checkpointer.
-    Db bgDb_;
-    Stmt bgRestart_;
+    // The applier and the changes on their way to it. The caller hands a change over without a
+    // lock: the applier may be stopped by the machine at any moment, and a caller waiting for a
+    // lock it holds would wait with it. Nodes come back through a free list, so handing over
+    // allocates nothing once the store has run a while.
+    struct Pending {
+        Pending* next = nullptr;
+        std::uint64_t seq = 0;
+        std::string payload;
+    };
+    std::atomic<Pending*> pushed_{nullptr};  // newest first
+    std::atomic<Pending*> free_{nullptr};    // nodes the applier is done with
+    Pending* spare_ = nullptr;               // the caller's own share of them
+    std::atomic<std::uint64_t> handled_{0};  // the last change the applier wrote or let go
     std::thread thread_;
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    std::atomic<bool> sleeping_{false};  // waiting on wake_ for a commit: the next one notifies
-    double frameCostUs_ = kQuietPerFrameUs;  // recent checkpoints' cost of a frame; thread only
-    bool stop_ = false;                  // guarded by wakeMutex_
+    std::mutex queueMutex_;              // for the waits only
+    std::condition_variable wake_;       // changes came while the applier slept, or the store closes
+    std::condition_variable idle_;       // the applier handled a batch
+    std::atomic<bool> sleeping_{false};  // the applier waits for a notify
+    std::atomic<bool> stop_{false};
 };
 
 void SqliteStore::closeFile() {
@@ -421,11 +707,12 @@ void SqliteStore::closeFile() {
     delete_.reset();
     deleteAll_.reset();
     deleteKnown_.reset();
-    restart_.reset();
+    setApplied_.reset();
     begin_.reset();
     commit_.reset();
     rollback_.reset();
     db_.reset();
+    log_.close();
 }
 
 void SqliteStore::memoryOnly(const std::string& line) {
@@ -489,7 +776,8 @@ void SqliteStore::start() {
         }
         return;
     }
-    startCheckpointer();
+    replayChanges();
+    startApplier();
 }
 
 // The store cannot write its file: it reads what it can and keeps changes in memory.
@@ -512,6 +800,8 @@ void SqliteStore::readOnly(StoreStatus status, const std::string& line) {
         Db db(raw);
         std::string reason;
         if (rc == SQLITE_OK && loadValues(raw, &reason)) {
+            // What the change log holds beyond the file is read too, never written.
+            readOwnChangeLog(raw).into(values_);
             log::error(line);
             return;
         }
@@ -523,7 +813,7 @@ void SqliteStore::readOnly(StoreStatus status, const std::string& line) {
 // A log or index beside the file that is not a regular file (a link, a device) would be followed
 // by SQLite; it is moved out of the way.
 void SqliteStore::setStrangeCompanionsAside() {
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", kChangeLogSuffix}) {
         const fs::path p = file_.string() + suffix;
         if (entryAt(p) != Entry::Other) continue;
         const fs::path aside = asideName(p, ".strange");
@@ -612,7 +902,7 @@ std::optional<OpenFailure> SqliteStore::tryOpen() {
     if (rc == SQLITE_OK) delete_ = prepare(db, kDeleteSql, &rc);
     if (rc == SQLITE_OK) deleteAll_ = prepare(db, kDeleteAllSql, &rc);
     if (rc == SQLITE_OK) deleteKnown_ = prepare(db, kDeleteKnownSql, &rc);
-    if (rc == SQLITE_OK) restart_ = prepare(db, kRestartSql, &rc);
+    if (rc == SQLITE_OK) setApplied_ = prepare(db, kSetAppliedSql, &rc);
     if (rc == SQLITE_OK) begin_ = prepare(db, "BEGIN", &rc);
     if (rc == SQLITE_OK) commit_ = prepare(db, "COMMIT", &rc);
     if (rc == SQLITE_OK) rollback_ = prepare(db, "ROLLBACK", &rc);
@@ -627,17 +917,20 @@ std::optional<OpenFailure> SqliteStore::tryOpen() {
         return OpenFailure{Kind::Damaged, reason};
     }
 
+    identity_ = queryText(db, kIdentitySql).value_or("");
+
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // Commits are counted to plan the checkpoints; this also turns off SQLite's own.
+    // Commits report the log's size to plan the checkpoints; this also turns off SQLite's own.
     sqlite3_wal_hook(db, &SqliteStore::onCommit, this);
     // Take over what a killed session left in the log and start it over here, where a pause is
-    // expected, rather than in the first write.
+    // expected. The restart write is a meta write, so the new log shows the file's identity.
     {
-        std::lock_guard lock(checkpointMutex_);
         int logFrames = 0, copied = 0;
         rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        if (rc == SQLITE_OK && copied == logFrames) restartOwnLog();
-        if (rc != SQLITE_OK && !isDamage(rc)) {
+        if (rc == SQLITE_OK && copied == logFrames) {
+            Stmt restart = prepare(db, kRestartSql, &rc);
+            if (rc == SQLITE_OK) sqlite3_step(restart.get());
+        } else if (rc != SQLITE_OK && !isDamage(rc)) {
             log::warning("could not checkpoint the preferences file " + file_.string() + " (" +
                          sqlite3_errmsg(db) + ")");
         }
@@ -749,7 +1042,7 @@ bool SqliteStore::moveAside(const OpenFailure& why) {
     // The logs belong to the old file: left here they would be replayed onto the new one. An
     // empty one (opening made it) holds nothing to keep.
     const std::string from = file_.string();
-    for (const char* suffix : {"-wal", "-journal"}) {
+    for (const char* suffix : {"-wal", "-journal", kChangeLogSuffix}) {
         std::error_code sizeError, ignored;
         const auto size = fs::file_size(from + suffix, sizeError);
         if (sizeError) continue;
@@ -782,33 +1075,61 @@ bool SqliteStore::moveLogAside(const std::string& reason) {
     return true;
 }
 
-void SqliteStore::startCheckpointer() {
-    auto fallBack = [&](const std::string& why) {
-        // Without the thread SQLite checkpoints at commit: slower writes now and then, still safe.
-        log::warning("preferences checkpoints run on the writing thread (" + why + ")");
-        bgRestart_.reset();
-        bgDb_.reset();
-        sqlite3_wal_autocheckpoint(db_.get(), kFallbackCheckpointFrames);
-    };
-    if (!sqlite3_threadsafe()) return fallBack("SQLite is built without threads");
-
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    bgDb_.reset(raw);
-    if (rc != SQLITE_OK) return fallBack(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    // synchronous=NORMAL makes this connection's checkpoints fsync; the size limit lets it trim
-    // the log when it restarts it.
-    const std::string setup = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=" +
-                              std::to_string(kLogSizeLimit) + ";";
-    rc = sqlite3_exec(raw, setup.c_str(), nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) bgRestart_ = prepare(raw, kRestartSql, &rc);
-    if (rc != SQLITE_OK) return fallBack(sqlite3_errmsg(raw));
+std::uint64_t parseSeq(const std::optional<std::string>& text) {
+    if (!text) return 0;
     try {
-        thread_ = std::thread([this] { checkpointLoop(); });
+        return std::stoull(*text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+Replay SqliteStore::readOwnChangeLog(sqlite3* db) {
+    const std::string identity = queryText(db, kIdentitySql).value_or("");
+    return readChangeLog(logPath_, identity, parseSeq(queryText(db, kAppliedSql)));
+}
+
+// At open: the changes the change log holds beyond the file go into the file and the map, and a
+// new change log starts. When they cannot be written (a full disk), the log stays as it is and
+// the store starts with its writes pending.
+void SqliteStore::replayChanges() {
+    Replay replay = readOwnChangeLog(db_.get());
+    if (replay.kind == Replay::Kind::Foreign) {
+        const fs::path aside = asideName(logPath_, ".stale");
+        std::error_code ec;
+        fs::rename(logPath_, aside, ec);
+        log::warning("the change log " + logPath_.string() + " does not belong to the preferences file; " +
+                     (ec ? "cannot move it aside (" + ec.message() + ")" : "moved it to " + aside.string()) +
+                     " without replaying it");
+    }
+    seq_ = replay.last;
+    applied_.store(replay.last);
+    handled_.store(replay.last);
+    replay.into(values_);
+    std::lock_guard lock(writeMutex_);
+    if (!replay.changes.empty() && !applyChanges(replay.changes)) {
+        reportFailure();
+        return;
+    }
+    if (!log_.create(logPath_, identity_)) {
+        writeFailed("start the change log of", std::strerror(errno));
+        reportFailure();
+    }
+}
+
+void SqliteStore::startApplier() {
+    if (!sqlite3_threadsafe()) {
+        // Without the thread each change is applied at once and SQLite checkpoints at commit:
+        // slower writes, still safe.
+        log::warning("preferences are written on the writing thread (SQLite is built without threads)");
+        sqlite3_wal_autocheckpoint(db_.get(), kFallbackCheckpointFrames);
+        return;
+    }
+    try {
+        thread_ = std::thread([this] { applierLoop(); });
     } catch (const std::system_error& e) {
-        fallBack(e.what());
+        log::warning(std::string("preferences are written on the writing thread (") + e.what() + ")");
+        sqlite3_wal_autocheckpoint(db_.get(), kFallbackCheckpointFrames);
     }
 }
 
@@ -837,66 +1158,84 @@ int SqliteStore::bindUpsert(std::string_view key, std::string_view value) {
                            : rc;
 }
 
-// One statement against the file: bind binds it and returns the binding's result. The map holds
-// the value already, so a write that cannot reach the file now is written with the next retry.
-template <class Bind>
-void SqliteStore::write(sqlite3_stmt* stmt, const char* what, Bind bind) {
+// One operation of the caller, after the map took it: into the open change, or a change of its
+// own. The map holds the value already, so a write that cannot reach the files now is written
+// with the next retry.
+void SqliteStore::record(OpKind kind, std::string_view key, const void* value, std::size_t size) {
     if (!db_) return;
+    reportFailure();
     if (pending_.load(std::memory_order_relaxed)) {
         retryPending(false);
         return;
     }
-    std::lock_guard lock(writeMutex_);
-    if (changeDepth_ > 0 && !inTransaction_ && !openTransaction()) {
-        writeFailed(what, sqlite3_errcode(db_.get()));
-        return;
-    }
-    int rc = bind();
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) {
-        rollback();
-        writeFailed(what, rc);
-    } else if (!inTransaction_) {
-        boundLog();
-    }
+    putRaw(change_, static_cast<std::uint8_t>(kind));
+    if (kind != OpKind::DeleteAll) putText(change_, key);
+    if (kind == OpKind::String) putRaw(change_, static_cast<std::uint32_t>(size));
+    change_.append(static_cast<const char*>(value), size);
+    if (changeDepth_ == 0) commitChange();
 }
 
-// Called with writeMutex_ held, outside a transaction: no write can come in, so the passive
-// checkpoint copies the whole log and the log starts over.
-void SqliteStore::boundLog() {
-    if (logFrames_.load(std::memory_order_relaxed) < kLogCapFrames) return;
-    std::lock_guard ck(checkpointMutex_);
-    int logFrames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+// The change made so far as one frame of the change log, then on to the applier.
+void SqliteStore::commitChange() {
+    if (change_.empty()) return;
+    if (pending_.load(std::memory_order_relaxed)) {
+        change_.clear();  // the retry writes the whole map
         return;
-    copiedFrames_.store(copied);
-    if (copied == logFrames) restartOwnLog();
+    }
+    // Every frame written before is in the database: the log starts over.
+    const bool rewind = applied_.load(std::memory_order_acquire) == seq_;
+    if (!log_.append(seq_ + 1, change_, rewind)) {
+        change_.clear();
+        std::lock_guard lock(writeMutex_);
+        writeFailed("write", std::strerror(errno));
+        reportFailure();
+        return;
+    }
+    ++seq_;
+    if (!thread_.joinable()) {
+        std::string one;
+        putChange(one, seq_, change_);
+        change_.clear();
+        std::lock_guard lock(writeMutex_);
+        if (!applyChanges(one)) reportFailure();
+        return;
+    }
+    if (!spare_) spare_ = free_.exchange(nullptr);
+    Pending* node = spare_ ? spare_ : new Pending;
+    if (spare_) spare_ = spare_->next;
+    node->seq = seq_;
+    node->payload.swap(change_);  // the node's old buffer becomes the next change's
+    change_.clear();
+    node->next = pushed_.load(std::memory_order_relaxed);
+    while (!pushed_.compare_exchange_weak(node->next, node)) {
+    }
+    // Only an applier asleep needs waking (then, once a burst). Without the lock: the applier
+    // may be stopped while it holds it, and runs below this thread. A wake that comes while it is
+    // about to sleep is lost; its sleep is bounded (kSleep), so the change waits that long at most.
+    if (sleeping_.load()) wake_.notify_one();
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
     values_.erase(key);
-    write(delete_.get(), "delete a key from", [&] { return sqlite3_bind_text(delete_.get(), 1, textPtr(key), static_cast<int>(key.size()), SQLITE_STATIC); });
+    record(OpKind::Delete, key, nullptr, 0);
 }
 
 void SqliteStore::deleteAll() {
     values_.clear();
     if (pending_.load(std::memory_order_relaxed)) clearedWhilePending_ = true;
-    write(deleteAll_.get(), "clear", [] { return SQLITE_OK; });
+    record(OpKind::DeleteAll, {}, nullptr, 0);
 }
 
 // Called with writeMutex_ held.
 bool SqliteStore::openTransaction() {
     const int rc = sqlite3_step(begin_.get());
     sqlite3_reset(begin_.get());
-    inTransaction_ = rc == SQLITE_DONE;
-    return inTransaction_;
+    return rc == SQLITE_DONE;
 }
 
 // Called with writeMutex_ held; SQLITE_DONE when committed. A failed commit is rolled back: the
 // file keeps the last state.
 int SqliteStore::commit() {
-    inTransaction_ = false;
     const int rc = sqlite3_step(commit_.get());
     sqlite3_reset(commit_.get());
     if (rc != SQLITE_DONE) rollback();
@@ -905,50 +1244,60 @@ int SqliteStore::commit() {
 
 // Called with writeMutex_ held; undoes an open transaction, if SQLite has not done so already.
 void SqliteStore::rollback() {
-    inTransaction_ = false;
     if (sqlite3_get_autocommit(db_.get())) return;
     sqlite3_step(rollback_.get());
     sqlite3_reset(rollback_.get());
 }
 
-void SqliteStore::beginChange() {
-    if (changeDepth_++ == 0) changeOpen_.store(true);
-}
+void SqliteStore::beginChange() { ++changeDepth_; }
 
 void SqliteStore::endChange() {
     if (changeDepth_ == 0) return;  // an unmatched end: nothing is open
     if (--changeDepth_ > 0) return;
-    if (db_ && inTransaction_) {
-        std::lock_guard lock(writeMutex_);
-        if (const int rc = commit(); rc == SQLITE_DONE) boundLog();
-        else writeFailed("write a change to", rc);
-    }
-    changeOpen_.store(false);
+    commitChange();
     if (pending_.load(std::memory_order_relaxed)) retryPending(false);
     if (std::exchange(flushAfterChange_, false)) doFlush();
 }
 
-void SqliteStore::writeFailed(const char* what, int rc) {
-    // Writing on after a lost write would leave a file that is no longer a prefix of the writes
-    // made, so the file stays as it is until everything can be written at once.
-    nextRetry_ = Clock::now() + kWriteRetry;
+void SqliteStore::writeFailed(const char* what, int rc) { writeFailed(what, std::string(sqlite3_errstr(rc))); }
+
+// Called with writeMutex_ held, on either thread.
+void SqliteStore::writeFailed(const char* what, const std::string& reason) {
+    // Writing on after a lost write would leave files that are no longer a prefix of the writes
+    // made, so they stay as they are until everything can be written at once.
+    nextRetry_.store((Clock::now() + kWriteRetry).time_since_epoch().count());
     if (pending_.exchange(true)) return;
-    log::error(std::string("cannot ") + what + " the preferences file " + file_.string() + " (" +
-               sqlite3_errstr(rc) + "); changes are kept in memory and written when it can be written again");
+    std::lock_guard lock(failureMutex_);
+    failureLine_ = std::string("cannot ") + what + " the preferences file " + file_.string() + " (" + reason +
+                   "); changes are kept in memory and written when it can be written again";
+    failureToSay_.store(true);
+}
+
+// Says a failure of the applier's on the caller's thread, where the log sink is.
+void SqliteStore::reportFailure() const {
+    if (!failureToSay_.load(std::memory_order_relaxed) || !failureToSay_.exchange(false)) return;
+    std::lock_guard lock(failureMutex_);
+    log::error(failureLine_);
 }
 
 // Tries to write everything since the failed write, once its pause is over (now: at once).
 void SqliteStore::retryPending(bool now) {
     if (!db_ || !pending_.load() || changeDepth_ > 0) return;
-    if (!now && Clock::now() < nextRetry_) return;
+    if (!now && Clock::now().time_since_epoch().count() < nextRetry_.load()) return;
+    waitForApplier();
     std::lock_guard lock(writeMutex_);
     if (writeEverything()) {
-        pending_.store(false);
-        clearedWhilePending_ = false;
-        log::info("the preferences file " + file_.string() + " is written again");
-    } else {
-        nextRetry_ = Clock::now() + kWriteRetry;
+        applied_.store(seq_);
+        // A change log the failure left behind or never made starts anew; while it cannot, the
+        // writes stay pending.
+        if (log_.isOpen() || log_.create(logPath_, identity_)) {
+            pending_.store(false);
+            clearedWhilePending_ = false;
+            log::info("the preferences file " + file_.string() + " is written again");
+            return;
+        }
     }
+    nextRetry_.store((Clock::now() + kWriteRetry).time_since_epoch().count());
 }
 
 // The whole map in one transaction, replacing every row of a known type. Called with
@@ -966,6 +1315,7 @@ bool SqliteStore::writeEverything() {
         if (!ok) return;
         std::visit([&](const auto& v) { run(upsert_.get(), bindUpsert(key, v)); }, value);
     });
+    if (ok) run(setApplied_.get(), sqlite3_bind_int64(setApplied_.get(), 1, static_cast<sqlite3_int64>(seq_)));
     if (!ok) {
         rollback();
         return false;
@@ -974,151 +1324,141 @@ bool SqliteStore::writeEverything() {
 }
 
 int SqliteStore::onCommit(void* self, sqlite3*, const char*, int frames) {
-    auto* store = static_cast<SqliteStore*>(self);
-    if (store->restarting_) return SQLITE_OK;
-    store->logFrames_.store(frames);
-    store->lastCommit_.store(Clock::now().time_since_epoch().count());
-    store->commits_.fetch_add(1);
-    // Only a commit that finds the thread waiting for one has to wake it.
-    if (store->sleeping_.load() && store->sleeping_.exchange(false)) {
-        { std::lock_guard lock(store->wakeMutex_); }
-        store->wake_.notify_one();
-    }
+    static_cast<SqliteStore*>(self)->logFrames_.store(frames);
     return SQLITE_OK;
 }
 
-// Waits for a quiet moment, or for a log too big to wait for one; false when the store is closing.
-bool SqliteStore::waitForQuiet(std::unique_lock<std::mutex>& lock) {
-    while (!stop_) {
-        const Clock::rep last = lastCommit_.load();
-        const int frames = logFrames_.load();
-        const int copiedFrames = copiedFrames_.load();
-        // A log smaller than what was copied has restarted since: all of it is new.
-        const int pending = frames >= copiedFrames ? frames - copiedFrames : frames;
-        if (pending >= kBusyFrames) return true;
-        const auto gap = kQuietGap + std::chrono::microseconds(static_cast<std::int64_t>(frameCostUs_ * pending));
-        const Clock::time_point quietAt = Clock::time_point(Clock::duration(last)) + gap;
-        if (wake_.wait_until(lock, quietAt, [&] { return stop_; })) return false;
-        if (lastCommit_.load() == last) return true;
-    }
-    return false;
-}
-
-void SqliteStore::checkpointLoop() {
-    // Counting starts at open, not when this thread gets going: writes may come first.
-    std::uint64_t checkpointed = 0;
-    bool warned = false;
-    bool retry = false;
-    std::unique_lock lock(wakeMutex_);
-    while (true) {
-        if (retry) {
-            if (wake_.wait_for(lock, kBusyRetry, [&] { return stop_; })) return;
-            retry = false;
-        } else {
-            // Everything is checkpointed: sleep until the next commit. The counter is read after
-            // sleeping_ is set, so a commit either shows here or sees sleeping_ and wakes us.
-            sleeping_.store(true);
-            wake_.wait(lock, [&] { return stop_ || commits_.load() != checkpointed; });
-            sleeping_.store(false);
-        }
-        if (!waitForQuiet(lock)) return;
-        if (pending_.load()) {
-            checkpointed = commits_.load();
-            continue;
-        }
-        lock.unlock();
-
-        const std::uint64_t before = commits_.load();
-        int logFrames = 0, copied = 0, rc = 0;
-        const int copiedBefore = copiedFrames_.load();
-        const auto started = Clock::now();
-        {
-            std::lock_guard ck(checkpointMutex_);
-            rc = sqlite3_wal_checkpoint_v2(bgDb_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            if (rc == SQLITE_OK) copiedFrames_.store(copied);
-        }
-        lock.lock();
-        if (rc == SQLITE_OK) {
-            learnFrameCost(Clock::now() - started, copied >= copiedBefore ? copied - copiedBefore : copied);
-            checkpointed = before;
-            if (copied == logFrames && logFrames >= kRestartFrames) {
-                lock.unlock();
-                if (catchUpAndRestart()) checkpointed = commits_.load();
-                lock.lock();
-            } else if (copied == logFrames && quietSince(lock, before, kRestartQuiet)) {
-                lock.unlock();
-                // Only if no write slipped in since: then the whole log is in the main file.
-                {
-                    std::lock_guard w(writeMutex_);
-                    if (commits_.load() == before && !pending_.load() && !changeOpen_.load() &&
-                        restartLog(bgRestart_.get())) {
-                        copiedFrames_.store(0);
-                    }
-                }
-                lock.lock();
-            }
-        } else if ((rc & 0xff) == SQLITE_BUSY) {
-            retry = true;  // another connection holds the log
-        } else {
-            // Tried again after the next writes; said once.
-            checkpointed = before;
-            if (!std::exchange(warned, true)) {
-                log::warning("background checkpoint of the preferences file " + file_.string() + " failed (" +
-                             sqlite3_errmsg(bgDb_.get()) + ")");
-            }
-        }
-        if (stop_) return;
-    }
-}
-
-// A long log in a stream of writes: the writes wait while the frames added since the last
-// checkpoint are copied too, and the log starts over. True when it did.
-bool SqliteStore::catchUpAndRestart() {
-    std::lock_guard w(writeMutex_);
-    if (pending_.load() || changeOpen_.load()) return false;
-    std::lock_guard ck(checkpointMutex_);
-    int logFrames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(bgDb_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+// Changes in the database, in one transaction with the number of the last; called with
+// writeMutex_ held. False (and the writes pending) when they could not be written.
+bool SqliteStore::applyChanges(std::string_view changes) {
+    if (pending_.load()) return false;  // the retry writes the whole map
+    if (!openTransaction()) {
+        writeFailed("write", sqlite3_errcode(db_.get()));
         return false;
-    copiedFrames_.store(copied);
-    if (copied != logFrames || !restartLog(bgRestart_.get())) return false;
-    copiedFrames_.store(0);
+    }
+    int rc = SQLITE_OK;
+    std::uint64_t last = 0;
+    auto run = [&](sqlite3_stmt* s, int bound) {
+        if (rc != SQLITE_OK) return;
+        if (bound == SQLITE_OK) bound = sqlite3_step(s);
+        sqlite3_reset(s);
+        rc = bound == SQLITE_DONE ? SQLITE_OK : bound;
+    };
+    // The transaction shows only its end, so each key gets its last operation only: a stream of
+    // changes over a few hundred keys costs the applier a few hundred statements a batch, and it
+    // keeps up with the caller however fast the changes come.
+    lastOps_.clear();
+    bool cleared = false;
+    forEachChange(changes, [&](std::uint64_t seq, std::string_view payload) {
+        last = seq;
+        forEachOp(payload, [&](const Op& op) {
+            if (op.kind == OpKind::DeleteAll) {
+                cleared = true;
+                lastOps_.clear();
+            } else {
+                lastOps_[op.key] = op;
+            }
+        });
+    });
+    if (cleared) run(deleteAll_.get(), SQLITE_OK);
+    for (const auto& [key, op] : lastOps_) {
+        switch (op.kind) {
+            case OpKind::Int: run(upsert_.get(), bindUpsert(key, op.i)); break;
+            case OpKind::Float: run(upsert_.get(), bindUpsert(key, op.f)); break;
+            case OpKind::String: run(upsert_.get(), bindUpsert(key, op.s)); break;
+            case OpKind::Delete:
+                run(delete_.get(),
+                    sqlite3_bind_text(delete_.get(), 1, textPtr(key), static_cast<int>(key.size()), SQLITE_STATIC));
+                break;
+            case OpKind::DeleteAll: break;
+        }
+    }
+    run(setApplied_.get(), sqlite3_bind_int64(setApplied_.get(), 1, static_cast<sqlite3_int64>(last)));
+    if (rc == SQLITE_OK) rc = commit() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_.get());
+    else rollback();
+    if (rc != SQLITE_OK) {
+        writeFailed("write", rc);
+        return false;
+    }
+    applied_.store(last, std::memory_order_release);
+    uncopied_ = true;
     return true;
 }
 
-// Waits until the last commit is pause old; true if no commit came after the first `commits`
-// meanwhile (the next one ends the wait) and the store is not closing.
-bool SqliteStore::quietSince(std::unique_lock<std::mutex>& lock, std::uint64_t commits, Clock::duration pause) {
-    const Clock::time_point until = Clock::time_point(Clock::duration(lastCommit_.load())) + pause;
-    sleeping_.store(true);
-    const bool interrupted = wake_.wait_until(lock, until, [&] { return stop_ || commits_.load() != commits; });
-    sleeping_.store(false);
-    return !interrupted;
+// Copies the log into the main file; once all of it is there, the next transaction starts the
+// log over. Called with writeMutex_ held.
+void SqliteStore::checkpoint() {
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) == SQLITE_OK &&
+        copied == logFrames)
+        uncopied_ = false;
 }
 
-// Folds one checkpoint's duration into the expected cost of a frame: what it took beyond the
-// fixed part, per frame copied, smoothed over the last few checkpoints.
-void SqliteStore::learnFrameCost(Clock::duration took, int frames) {
-    if (frames <= 0) return;
-    const double us = std::chrono::duration<double, std::micro>(took - kQuietGap).count();
-    const double sample = std::max(kQuietPerFrameUs, us / frames);
-    frameCostUs_ += (sample - frameCostUs_) / 4;
+void SqliteStore::applierLoop() {
+    // Below the game's thread: woken by a change, the applier would otherwise often take the
+    // caller's processor on a busy machine and hold the caller up for a scheduler tick (4 ms).
+    // Measured here, a third as many changes took over 2 ms; the applier's work can wait.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kApplierNice);
+    std::string batch;
+    std::vector<Pending*> nodes;
+    auto waitFor = [&](auto duration) {
+        std::unique_lock lock(queueMutex_);
+        return wake_.wait_for(lock, duration, [&] { return stop_.load() || pushed_.load() != nullptr; });
+    };
+    while (true) {
+        Pending* list = pushed_.exchange(nullptr);
+        if (!list) {
+            if (stop_.load()) return;
+            // A moment for more changes to come before sleeping; the caller wakes a sleeping
+            // applier only. Asleep, it checkpoints once nothing came for a while.
+            if (waitFor(kLinger)) continue;
+            bool woken = true;
+            {
+                std::unique_lock lock(queueMutex_);
+                sleeping_.store(true);
+                auto due = [&] { return stop_.load() || pushed_.load() != nullptr; };
+                woken = wake_.wait_for(lock, uncopied_.load() ? kIdleCheckpoint : kSleep, due);
+                sleeping_.store(false);
+            }
+            if (!woken && uncopied_.load()) {
+                std::lock_guard w(writeMutex_);
+                checkpoint();
+            }
+            continue;
+        }
+        nodes.clear();
+        for (Pending* n = list; n; n = n->next) nodes.push_back(n);
+        batch.clear();
+        std::uint64_t last = 0;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            putChange(batch, (*it)->seq, (*it)->payload);
+            last = std::max(last, (*it)->seq);
+        }
+        {
+            std::lock_guard w(writeMutex_);
+            applyChanges(batch);
+            if (logFrames_.load() >= kCheckpointFrames) checkpoint();
+        }
+        // The whole chain back to the caller in one exchange.
+        Pending* tail = nodes.back();
+        tail->next = free_.load(std::memory_order_relaxed);
+        while (!free_.compare_exchange_weak(tail->next, list)) {
+        }
+        handled_.store(last);
+        {
+            std::lock_guard lock(queueMutex_);
+        }
+        idle_.notify_all();
+    }
 }
 
-// The caller's connection restarts the log (at open and flush, where a pause is expected); that
-// write is left out of the commits the background thread checkpoints.
-void SqliteStore::restartOwnLog() {
-    restarting_ = true;
-    if (restartLog(restart_.get())) copiedFrames_.store(0);
-    restarting_ = false;
-}
-
-// Writes the meta counter into a log that is fully checkpointed, which starts the log over;
-// called with writeMutex_ held. A failure is harmless: the next write restarts the log instead.
-bool SqliteStore::restartLog(sqlite3_stmt* restart) {
-    int rc = sqlite3_step(restart);
-    sqlite3_reset(restart);
-    return rc == SQLITE_DONE;
+// Waits until the applier handled every change handed over (wrote it, or let it go to the
+// retry of pending writes).
+void SqliteStore::waitForApplier() {
+    if (!thread_.joinable() || handled_.load() == seq_) return;
+    std::unique_lock lock(queueMutex_);
+    wake_.notify_one();
+    idle_.wait(lock, [&] { return handled_.load() == seq_; });
 }
 
 void SqliteStore::flush() {
@@ -1132,20 +1472,18 @@ void SqliteStore::flush() {
 
 void SqliteStore::doFlush() {
     if (!db_) return;
+    waitForApplier();
+    reportFailure();
     std::lock_guard w(writeMutex_);
     if (pending_.load()) return;
-    std::lock_guard ck(checkpointMutex_);
     int logFrames = 0, copied = 0;
-    int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-    if (rc != SQLITE_OK) {
-        if (!std::exchange(flushWarned_, true)) {
-            log::warning("could not flush the preferences file " + file_.string() + " (" +
-                         sqlite3_errmsg(db_.get()) + "); the writes stay in its log");
-        }
-        return;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK) {
+        if (copied == logFrames) uncopied_ = false;
+    } else if (!std::exchange(flushWarned_, true)) {
+        log::warning("could not flush the preferences file " + file_.string() + " (" + sqlite3_errmsg(db_.get()) +
+                     "); the writes stay in its log");
     }
-    // The log is all in the main file: start it over here rather than in the next write.
-    if (copied == logFrames) restartOwnLog();
 }
 
 void SqliteStore::close() {
@@ -1156,19 +1494,25 @@ void SqliteStore::close() {
     }
     if (thread_.joinable()) {
         {
-            std::lock_guard lock(wakeMutex_);
-            stop_ = true;
+            std::lock_guard lock(queueMutex_);
+            stop_.store(true);  // the applier hands everything over first
         }
         wake_.notify_one();
         thread_.join();
     }
-    bgRestart_.reset();
-    bgDb_.reset();
+    for (std::atomic<Pending*>* list : {&pushed_, &free_}) {
+        for (Pending* n = list->exchange(nullptr); n;) delete std::exchange(n, n->next);
+    }
+    while (spare_) delete std::exchange(spare_, spare_->next);
     if (db_) {
         retryPending(true);  // the last state, if there is room for it now
-        // Everything into the main file and the log emptied, so the folder holds one file.
+        reportFailure();
+        // Everything into the main file and the logs emptied, so the folder holds one file.
         if (!pending_.load()) {
             sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            log_.close();
+            std::error_code ignored;
+            fs::remove(logPath_, ignored);
         }
         closeFile();
     }

@@ -146,10 +146,18 @@ TEST_P(PrefsStoreContract, AWriteReplacesTheValueWhateverItsType) {
     store->setFloat("k", 5.5f);
     store->setInt("k", 6);
     store->setInt("k", 7);
+    // Equal to what the key holds, but not the same value: another type, the other zero.
+    store->setInt("one", 1);
+    store->setFloat("one", 1.0f);
+    store->setFloat("zero", 0.0f);
+    store->setFloat("zero", -0.0f);
     reopen();
     EXPECT_EQ(store->getInt("k"), 7);
     EXPECT_EQ(store->getFloat("k", -1.0f), -1.0f);
     EXPECT_EQ(store->getString("k", "none"), "none");
+    EXPECT_EQ(store->getInt("one", -1), -1);
+    EXPECT_EQ(store->getFloat("one"), 1.0f);
+    EXPECT_TRUE(std::signbit(store->getFloat("zero", 1.0f)));
 }
 
 TEST_P(PrefsStoreContract, DeleteKeyAndDeleteAll) {

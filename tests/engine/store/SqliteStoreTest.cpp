@@ -1,6 +1,8 @@
 // What only the file store has to get right: a kill in the middle of writing, damaged files,
 // places it cannot write to, a disk that fills up, and flushing into the main file.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +162,111 @@ TEST_P(PrefsStoreSqliteChangeKill, AKilledChangeLeavesAllOfItsWritesOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(PrefsStore, PrefsStoreSqliteChangeKill, ::testing::Values(0, 300, 3000));
 
+// ---- the change log ---------------------------------------------------------------------------
+
+// The folder's lock held as another process would hold it.
+class FolderHold {
+public:
+    explicit FolderHold(const fs::path& lockFile) : fd_(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~FolderHold() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+struct LogDamage {
+    const char* name;
+    // Done to the change log, given its size after each change.
+    std::function<void(const fs::path& log, const std::vector<std::uintmax_t>& sizes)> apply;
+    int held;  // the change every key holds afterwards
+};
+
+class PrefsStoreSqliteChangeLog : public ::testing::TestWithParam<LogDamage> {};
+
+// A kill left five changes in the change log and none in the database. They come back, each
+// whole, up to the first frame that is torn or damaged: read by a second process without writing
+// anything, written into the file by the next opening, after which writing goes on.
+TEST_P(PrefsStoreSqliteChangeLog, ChangesOnlyInTheLogComeBackUpToTheFirstBadFrame) {
+    constexpr int kChanges = 5;
+    constexpr int kKeys = 4;
+    TempDir dir;
+    const fs::path file = prefsFile(dir.path());
+    const fs::path log = file.string() + "-changes";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_TRUE(engine::testing::writeAndDieBeforeApplied(file, [&](PrefsStore& store) {
+        for (int c = 0; c < kChanges; ++c) {
+            {
+                PrefsChange change(store);
+                for (int k = 0; k < kKeys; ++k) store.setInt(indexKey(k), c);
+            }
+            const std::uintmax_t size = fs::file_size(log);
+            if (write(fds[1], &size, sizeof size) != static_cast<ssize_t>(sizeof size)) _exit(4);
+        }
+    }));
+    close(fds[1]);
+    std::vector<std::uintmax_t> sizes;
+    std::uintmax_t size = 0;
+    while (read(fds[0], &size, sizeof size) == static_cast<ssize_t>(sizeof size)) sizes.push_back(size);
+    close(fds[0]);
+    ASSERT_EQ(sizes.size(), static_cast<std::size_t>(kChanges));
+    GetParam().apply(log, sizes);
+    auto expectHeld = [&](const PrefsStore& store) {
+        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.getInt(indexKey(k), -1), GetParam().held) << indexKey(k);
+    };
+    {
+        FolderHold other(file.string() + ".lock");
+        ASSERT_TRUE(other.held());
+        const std::string logBytes = readAll(log);
+        LogCapture capture;
+        auto reader = openSqliteStore(file);
+        EXPECT_EQ(reader->status(), StoreStatus::LockedByOther);
+        expectHeld(*reader);
+        reader.reset();
+        EXPECT_TRUE(readAll(log) == logBytes) << "the reader wrote the change log";
+    }
+    {
+        LogCapture capture;
+        auto store = openSqliteStore(file);
+        EXPECT_TRUE(capture.lines.empty()) << capture.lines.front();
+        expectHeld(*store);
+        store->setInt("after", 1);
+    }
+    auto store = openSqliteStore(file);
+    expectHeld(*store);
+    EXPECT_EQ(store->getInt("after"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsStore, PrefsStoreSqliteChangeLog,
+    ::testing::Values(LogDamage{"Whole", [](const fs::path&, const std::vector<std::uintmax_t>&) {}, 4},
+                      LogDamage{"TornLastFrame",
+                                [](const fs::path& log, const std::vector<std::uintmax_t>& sizes) {
+                                    fs::resize_file(log, sizes[4] - 3);
+                                },
+                                3},
+                      LogDamage{"DamagedThirdFrame",
+                                [](const fs::path& log, const std::vector<std::uintmax_t>& sizes) {
+                                    std::string bytes = readAll(log);
+                                    bytes[(sizes[1] + sizes[2]) / 2] ^= 0x40;
+                                    writeAll(log, bytes);
+                                },
+                                1},
+                      LogDamage{"GarbageAfterTheLast",
+                                [](const fs::path& log, const std::vector<std::uintmax_t>&) {
+                                    std::ofstream(log, std::ios::binary | std::ios::app) << std::string(100, '\x07');
+                                },
+                                4}),
+    [](const ::testing::TestParamInfo<LogDamage>& info) { return info.param.name; });
+
 // ---- damaged files ----------------------------------------------------------------------------
 
 struct Damage {
@@ -312,7 +419,9 @@ TEST(PrefsStoreSqlite, AFullDiskKeepsAPrefixThenWritesEverythingWhenThereIsRoom)
             rlimit saved{};
             getrlimit(RLIMIT_FSIZE, &saved);
             rlimit full = saved;
-            full.rlim_cur = fs::file_size(file.string() + "-wal");
+            // Not a byte more in any file: the store batches writes, and a log that does not
+            // need to grow would take them all.
+            full.rlim_cur = 1;
             setrlimit(RLIMIT_FSIZE, &full);
             for (int i = 0; i < kWrites; ++i) store->setInt(indexKey(i), i);
             store->setInt(indexKey(0), 1000);

@@ -228,6 +228,27 @@ TEST(PrefsStoreFault, AnotherDatabasesLogIsMovedAsideNotReplayed) {
     EXPECT_TRUE(readAll(onlyFileStartingWith(dir.path(), "prefs.sqlite-wal.stale-")) == strangerLog);
 }
 
+// Another file's change log beside the player's file (a folder put together from two places):
+// moved aside, never replayed, though its frames come after every change the file holds.
+TEST(PrefsStoreFault, AnotherFilesChangeLogIsMovedAsideNotReplayed) {
+    TempDir dir, other;
+    const fs::path file = prefsFile(dir.path());
+    writePlayer(*openSqliteStore(file));
+    const fs::path otherFile = prefsFile(other.path());
+    ASSERT_TRUE(engine::testing::writeAndDieBeforeApplied(otherFile, [](PrefsStore& store) {
+        for (int i = 0; i < 10; ++i) writePlayer(store, "Zed" + std::to_string(i), i);
+    }));
+    const std::string strangerLog = readAll(otherFile.string() + "-changes");
+    fs::copy_file(otherFile.string() + "-changes", file.string() + "-changes");
+
+    LogCapture log;
+    auto store = openSqliteStore(file);
+    EXPECT_EQ(store->status(), StoreStatus::Writing);
+    EXPECT_TRUE(holdsPlayer(*store));
+    expectOneLine(log, "does not belong");
+    EXPECT_TRUE(readAll(onlyFileStartingWith(dir.path(), "prefs.sqlite-changes.stale-")) == strangerLog);
+}
+
 // A log left where the file is missing (the file was moved away): it is not made into a file.
 TEST(PrefsStoreFault, ALogWithoutItsFileIsMovedAside) {
     TempDir dir, other;

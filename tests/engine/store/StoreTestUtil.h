@@ -1,21 +1,26 @@
 #pragma once
-// Helpers for the store tests: a temporary folder, a file's bytes, a capture of the log lines and a read-only
-// file or folder.
+// Helpers for the store tests: a temporary folder, a file's bytes, a capture of the log lines, a read-only
+// file or folder, and a writer killed before its changes reach the database.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
 
 namespace engine::testing {
 
@@ -93,5 +98,27 @@ private:
     std::filesystem::path path_;
     bool on_;
 };
+
+/// Runs writes on a store of file in a child that is killed when they return, while another
+/// connection holds the database's write lock: every change written is in the change log and
+/// none in the database, as when a kill comes before the applier got to them. False when the child
+/// did not die as planned.
+inline bool writeAndDieBeforeApplied(const std::filesystem::path& file, const std::function<void(PrefsStore&)>& writes) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        auto store = openSqliteStore(file);
+        sqlite3* other = nullptr;
+        if (sqlite3_open(file.c_str(), &other) != SQLITE_OK ||
+            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(2);
+        writes(*store);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 }  // namespace engine::testing
