@@ -36,6 +36,7 @@ run_case 'PrefsStoreFault.AFullDiskKeepsTheDataAndWritesTheLastStateWhenThereIsR
 run_case 'PrefsStoreSqlite.AFullDiskKeepsAPrefixThenWritesEverythingWhenThereIsRoom' "full disk (file size limit), then room again"
 run_case 'PrefsStoreFault.AnotherDatabasesLogIsMovedAsideNotReplayed' "stale log of another database"
 run_case 'PrefsStoreFault.ALogWithoutItsFileIsMovedAside' "log without its file"
+run_case 'PrefsStoreFault.AnotherFilesChangeLogIsMovedAsideNotReplayed' "change log of another file"
 run_case 'PrefsStoreFault.TheFilesOwnLogIsReplayed' "the file's own log after a kill"
 run_case 'PrefsStoreFault/PrefsStoreForeignFile.IsMovedAsideBeforeAnythingIsWritten/OtherTables' "foreign SQLite file"
 run_case 'PrefsStoreFault/PrefsStoreForeignFile.IsMovedAsideBeforeAnythingIsWritten/OtherColumns' "SQLite file with a foreign prefs table"
