@@ -197,20 +197,17 @@ void HumanDriver::press(GameObject& button) {
     ++presses;
     pressedInARow = button.name == lastPressed ? pressedInARow + 1 : 1;
     lastPressed = button.name;
-    engine::Camera* camera = uiCamera(engine());
-    if (camera) {
+    if (engine::Camera* camera = uiCamera(engine())) {
         const glm::vec2 at = glm::vec2(camera->worldToScreenPoint(button.transform().position()));
-        const engine::Ray ray = camera->screenPointToRay(at);
-        const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                                    tycoon::InputManager::kTouchLayers);
-        if (hit && hit->object == &button) {
+        GameObject* hit = underTouch(button);
+        if (hit == &button) {
             engine::Input::of(engine()).pointerDown(++finger, at);
             held = true;
             heldAt = at;
             return;
         }
         const std::string why = !button.getComponent<engine::Collider>() ? "it has nothing to touch, no collider"
-                                : hit && hit->object                   ? "\"" + hit->object->name + "\" is in front of it"
+                                : hit                                  ? "\"" + hit->name + "\" is in front of it"
                                                                        : "the touch meets nothing";
         fault("\"" + button.name + "\" is shown but a touch cannot press it (" + why + "): pressed by program");
     } else {
@@ -249,13 +246,34 @@ void HumanDriver::tap(int square) {
 
 // ---------------------------------------------------------------- the monkey
 
+GameObject* HumanDriver::underTouch(GameObject& button) {
+    engine::Camera* camera = uiCamera(engine());
+    if (!camera) return nullptr;
+    const glm::vec2 at = glm::vec2(camera->worldToScreenPoint(button.transform().position()));
+    const engine::Ray ray = camera->screenPointToRay(at);
+    const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                                tycoon::InputManager::kTouchLayers);
+    return hit ? hit->object : nullptr;
+}
+
 HumanDriver::Action HumanDriver::decideLikeAMonkey() {
     engine::Random& random = engine().random();
-    // Half the time a square, half the time a shown button (when there is one).
+    const GameMenuController& menu = *GameMenuController::instance();
+    // Half the time a square, half the time a button a finger can reach (when there is one). A
+    // button under a popup is out of reach as it should be; one under anything else is a fault
+    // of the screen.
     std::vector<GameObject*> buttons;
-    for (const auto& o : engine().activeScene().objects())
-        if (isButtonName(o->name) && !leavesTheGame(o->name) && o->activeInHierarchy())
+    for (const auto& o : engine().activeScene().objects()) {
+        if (!isButtonName(o->name) || leavesTheGame(o->name) || !o->activeInHierarchy()) continue;
+        GameObject* hit = underTouch(*o);
+        if (hit == o.get()) {
             buttons.push_back(o.get());
+        } else if (hit && !within(*hit, *o)) {
+            const GameObject* cover = menu.popupOf(*hit);
+            const std::string what = "\"" + o->name + "\" is shown but \"" + hit->name + "\" is in front of it";
+            if ((!cover || cover == menu.popupOf(*o)) && coveredSeen.insert(what).second) fault(what);  // once a game
+        }
+    }
     Action a;
     if (!buttons.empty() && random.range(0, 2) == 0) a.button = buttons[static_cast<size_t>(random.range(0, static_cast<int>(buttons.size())))];
     else a.square = random.range(0, 40);

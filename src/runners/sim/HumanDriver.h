@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ private:
     void perform(const Action& action);
     void press(engine::GameObject& button);
     void tap(int square);
+    // What a touch at the button's place on the interface meets first, or null.
+    engine::GameObject* underTouch(engine::GameObject& button);
     void fault(const std::string& what);
     void noteUnanswered(const engine::GameObject& popup, const Action& action);
 
@@ -150,6 +153,7 @@ private:
     int settle = 0;     // frames to wait before deciding again
     int presses = 0;
     std::vector<std::string> faults;
+    std::set<std::string> coveredSeen;  // the monkey's covered buttons, each told once
 
     // The sensible policy's plan after a roll: 0 not begun, 1 raising cash, 2 building,
     // 3 proposing trades, 4 buying back, 5 done.
