@@ -81,15 +81,18 @@ Outcome watchGame(const WatchSettings& s) {
             continue;
         }
         if (!pictured && !s.picture.empty() && since > kPictureAfterSeconds) {
-            // The same frame drawn once more offscreen, as the window shows it.
+            // The same frame drawn once more offscreen, as the window shows it; the window and
+            // its GL context go first, since the picture's context cannot share the thread.
             pictured = true;
+            const int width = window.drawableWidth(), height = window.drawableHeight();
+            window.close();
             std::string why;
-            if (engine::renderToPng(engine, window.drawableWidth(), window.drawableHeight(), s.picture, &why))
+            if (engine::renderToPng(engine, width, height, s.picture, &why))
                 std::printf("the end screen is in %s\n", s.picture.c_str());
             else
                 std::printf("no picture of the end screen: %s\n", why.c_str());
             std::fflush(stdout);
-            break;  // the window's renderer gave way to the picture's
+            break;
         }
         // The driver leaves the end screen for the menu once it has read it.
         if (engine.activeScene().name() != scenes::kGame) {
