@@ -39,9 +39,12 @@ Outcome playGame(const PlaySettings& settings);
 struct WatchSettings {
     int players = 4;
     std::uint64_t seed = 0;
-    int speed = 1;  ///< 1, 2 or 4 times normal
+    int speed = 1;      ///< 1, 2, 4, 8 or 16 times normal
+    std::string human;  ///< "sensible" or "monkey": seat 0 is the human, played by the driver
+    std::string picture;  ///< with a human: the end screen is written to this PNG
 };
-/// A game of robots only in the window, from the first roll to the end.
+/// A game of robots only in the window, from the first roll to the end; or, with a human
+/// seated, the driver playing seat 0 through the screens up to the end screen.
 Outcome watchGame(const WatchSettings& settings);
 
 struct ShotSettings {

@@ -15,6 +15,8 @@
 #include "game/setup/GameManager.h"
 #include "game/setup/GameStarter.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/GameMenuController.h"
+#include "game/ui/WinLooseMenuScript.h"
 #include "scenes/Scenes.h"
 
 namespace runners {
@@ -43,7 +45,7 @@ RobotShow::~RobotShow() {
     tycoon::GamePath::current().removeListener(*state_);
 }
 
-std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players, std::string* error) {
+std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players, std::string* error, int humanSeat) {
     scenes::registerAll(engine);
     engine.loadSceneNow(scenes::kGame);
     engine.frame(1.0f / 30.0f);  // first frame: square ids from their names, the board gathered
@@ -58,6 +60,7 @@ std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players,
     tycoon::RobotTable table;
     table.players = players;
     table.initialCash = tycoon::GameManager::instance().initialCash;
+    table.humanSeat = humanSeat;
     tycoon::GameStarter::robotTable(table, tycoon::GameStarter::Start::Later);
     // The game names three robots (the fourth seat is a human's); a table of four robots tells
     // its two of the same name apart by number, on the panels too.
@@ -79,9 +82,16 @@ std::unique_ptr<RobotShow> RobotShow::start(engine::Engine& engine, int players,
 
 int RobotShow::turnsPlayed() const { return state_->turns; }
 
-bool RobotShow::finished() const { return tycoon::isRobotGameOver(); }
+bool RobotShow::finished() const {
+    if (tycoon::PawnController::humanId() < 0) return tycoon::isRobotGameOver();
+    const tycoon::GameMenuController* menu = tycoon::GameMenuController::instance();
+    return menu && menu->popups.winLooseMenu && menu->popups.winLooseMenu->activeInHierarchy();
+}
 
 int RobotShow::winner() const {
+    // The human's end screen may come with more than one seat left: the first of its ranking.
+    if (tycoon::PawnController::humanId() >= 0)
+        return finished() ? tycoon::WinLooseMenuScript::rankSeats(state_->players).front() : -1;
     int left = 0, last = -1;
     for (int seat = 0; seat < state_->players; ++seat) {
         tycoon::PawnScript* pawn = tycoon::PawnController::getPlayer(seat);

@@ -16,15 +16,17 @@ class RobotShow {
 public:
     /// Loads the game scene in engine (which must be current on this thread) with players robots
     /// and starts the game: the first roll comes half a second later. Null with the reason when
-    /// the board cannot be built.
-    static std::unique_ptr<RobotShow> start(engine::Engine& engine, int players, std::string* error = nullptr);
+    /// the board cannot be built. With humanSeat set, that seat is the local human's, to be
+    /// played through the screens.
+    static std::unique_ptr<RobotShow> start(engine::Engine& engine, int players, std::string* error = nullptr,
+                                            int humanSeat = -1);
     ~RobotShow();
     RobotShow(const RobotShow&) = delete;
     RobotShow& operator=(const RobotShow&) = delete;
 
     /// Turns that have passed on to the next seat so far.
     int turnsPlayed() const;
-    /// One seat is left: the game is over.
+    /// The game is over: one seat is left, or with a human seated its end screen shows.
     bool finished() const;
     /// The last seat standing, -1 until the game is over.
     int winner() const;

@@ -66,10 +66,10 @@ GameObject& buildWinLooseMenu(engine::Scene& scene, GameObject& parent) {
         number.text = n;
         menu.numbers[i] = &number;
         menu.pawns[i] = &pawnSlot(scene, row, "Pawn", {-inset + 0.085f, 0, 0});
-        // Up to the net worth at the right ("Net Worth: 999.99M" takes about 0.3).
+        // Up to the net worth at the right ("Net Worth: 99.99M" takes about 0.21).
         menu.playerNames[i] = &kit::fitted(text(scene, row, "Name", {-inset + 0.135f, 0, 0}, 0.032f, true, palette::kPanelText,
                                                 TextMesh::Anchor::MiddleLeft),
-                                           2.0f * inset - 0.135f - 0.31f);
+                                           2.0f * inset - 0.135f - 0.225f);
         menu.netWorths[i] = &text(scene, row, "NetWorth", {inset, 0, 0}, 0.027f, false, palette::kPanelText,
                                   TextMesh::Anchor::MiddleRight);
     }

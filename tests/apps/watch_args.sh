@@ -23,11 +23,13 @@ check() {  # expected exit, expected words, then the arguments (the command amon
 check 2 "--players" watch --players 1
 check 2 "--speed" watch --speed 3
 check 2 "--seed" watch --seed -4
+check 2 "--human must be sensible or monkey" watch --human clever
+check 2 "--picture is the end screen of a game with --human" watch --picture /tmp/x.png
 check 2 "unknown argument" watch --fast
 check 2 "watch: --speed is given more than once" watch --speed 2 --speed 4
 check 2 "not both watch and sim" watch --players 2 sim --games 1
 check 2 "watch: --data-dir belongs to the game itself" --data-dir /tmp watch --players 2
 check 69 "tycoon sim --games 1 --verbose" watch --players 2 --seed 1
 check 69 "tycoon sim --games 1 --verbose" --seed 1 watch --players 2
-if ! help=$("$tycoon" watch --help) || ! grep -q -- "--speed" <<<"$help"; then echo "FAIL: tycoon watch --help"; failures=$((failures + 1)); fi
+if ! help=$("$tycoon" watch --help) || ! grep -q -- "--speed" <<<"$help" || ! grep -q -- "--human" <<<"$help"; then echo "FAIL: tycoon watch --help"; failures=$((failures + 1)); fi
 exit $((failures > 0))

@@ -73,6 +73,8 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"ACCEPT", "ПРИНЯТЬ"},
     {"OFFER", "ПРЕДЛОЖИТЬ"},
     {"the trade is off: its squares changed hands", "сделка отменена: поля сменили владельца"},
+    // A trade refused because a side spent its cash before it was carried out.
+    {"the trade is off: its cash is no longer there", "сделка отменена: денег на неё больше нет"},
 };
 
 

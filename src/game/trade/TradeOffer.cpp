@@ -135,6 +135,19 @@ bool TradeOffer::applyWith(bool forRPC) {
         GameScreens::current().showMessage(kRefusedMessage, 3.0f);
         return false;
     }
+    // Nor is there a trade when a side no longer holds the cash it agreed to pay: a robot may
+    // spend it (on houses, later in the same turn-end plan) before its offer is answered or its
+    // announced trade is closed, and paying from cash it lacks would run a debt it never chose.
+    for (const auto& [payer, amount] : {std::pair{a, aCash}, std::pair{b, bCash}})
+        if (payer->getCash() < amount) {
+            engine::log::warning("trade refused: seat " + std::to_string(payer->getId()) + " holds " +
+                                 std::to_string(payer->getCash()) + " of the " + std::to_string(amount) + " it pays");
+            EventLog::emit("trade", aId, {{"step", "refused"}, {"a", aId}, {"b", bId}, {"a_cash", aCash}, {"b_cash", bCash},
+                                          {"a_cards", getCardsString(aId)}, {"b_cards", getCardsString(bId)},
+                                          {"payer", payer->getId()}, {"holds", payer->getCash()}});
+            GameScreens::current().showMessage(kUnpaidMessage, 3.0f);
+            return false;
+        }
     a->addCash(-aCash);
     b->addCash(aCash);
     b->addCash(-bCash);

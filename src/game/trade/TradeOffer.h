@@ -73,7 +73,8 @@ public:
 
     /// Carries the trade out on this device; the player model tells the other devices. A trade
     /// with a square its giver no longer holds is refused whole (nothing moves, the screens say
-    /// kRefusedMessage): false then.
+    /// kRefusedMessage), and so is one whose cash a side no longer holds (kUnpaidMessage):
+    /// false then.
     bool apply();
     /// Carries out a trade another device already agreed and announced, telling nobody; refused
     /// whole like apply().
@@ -83,6 +84,8 @@ public:
 
     /// What the screens say when a trade is refused because its squares changed hands.
     static constexpr const char* kRefusedMessage = "the trade is off: its squares changed hands";
+    /// What the screens say when a trade is refused because a side no longer holds its cash.
+    static constexpr const char* kUnpaidMessage = "the trade is off: its cash is no longer there";
     /// Announces an agreed robot trade and has it applied (in a solo game when the human
     /// closes the announcement).
     void showInfoMenu();

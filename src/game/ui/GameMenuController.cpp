@@ -38,6 +38,11 @@ void setShown(engine::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+// The heads-up buttons that act on the human's turn or board mode.
+bool isTurnButton(const std::string& name) {
+    return name == "RollButton" || name == "EndTurnButton" || name == "BankruptButton" || name == "MortgageButton" ||
+           name == "BuildButton" || name == "MortgageFinishButton" || name == "BuildFinishButton";
+}
 }  // namespace
 
 void GameMenuController::awake() {
@@ -79,6 +84,14 @@ void GameMenuController::update() {
         return;
     }
     if (pausePageButton(clicked)) return;
+    // The heads-up buttons of the human's turn stay on screen beside a popup that blocks the
+    // board (a square's card, the builder, the pause page), and a press would act behind it: a
+    // roll would open the next square's offer under the card. Refused until the popup closes.
+    if (isTurnButton(clicked) && isPopupActive()) {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
+        InputManager::clickedButton().clear();
+        return;
+    }
     // The board modes: build and mortgage put the other actions away until their finish button.
     if (clicked == "MortgageButton" || clicked == "BuildButton" || clicked == "MortgageFinishButton" ||
         clicked == "BuildFinishButton") {

@@ -270,13 +270,19 @@ void TradeMenuScript::cardClickEvent(int id, bool isLeft) {
 void TradeMenuScript::submit() {
     const AbstractPlayer* a = modelOf(offer()->getAId());
     const AbstractPlayer* b = modelOf(offer()->getBId());
-    if (keypadShown() || !a || !b || a->getCash() < offer()->getCash(offer()->getAId()) || b->getCash() < offer()->getCash(offer()->getBId())) {
+    const bool accepting =
+        initialOffer() && initialOffer()->getBigUniqueKey() == offer()->getBigUniqueKey() && initiatorId() == opponentId();
+    // An offer being made must be one both sides can pay. One accepted as it was made is carried
+    // out or, when its payer has spent the cash since, refused whole: nothing the human could
+    // change here would make it payable, and the composer would stay open over a paused game.
+    const bool unpaid = a && b && (a->getCash() < offer()->getCash(offer()->getAId()) || b->getCash() < offer()->getCash(offer()->getBId()));
+    if (keypadShown() || !a || !b || (unpaid && !accepting)) {
         failSound();
         return;
     }
     clickSound();
     const int human = PawnController::humanId();
-    if (initialOffer() && initialOffer()->getBigUniqueKey() == offer()->getBigUniqueKey() && initiatorId() == opponentId()) {
+    if (accepting) {
         engine::log::debug("offer applied without review " + initialOffer()->getUniqueKey());
         offer()->logAnswer(initiatorId(), TradeOffer::Answer::YES);
         applyOffer();

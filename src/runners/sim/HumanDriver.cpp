@@ -22,6 +22,7 @@
 #include "game/ui/ChangeCameraScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/MoneyInputScript.h"
 #include "game/ui/MortgageMenuScript.h"
 #include "game/ui/TradeMenuScript.h"
 
@@ -39,6 +40,10 @@ using Kind = BusinessConsultant::Step::Kind;
 constexpr int kSettleFrames = 2;
 // A step that has not come about after this many presses is given up (and reported).
 constexpr int kGoalPresses = 16;
+// The same for a proposal: the trade button, the square, the amount key by key, submitting.
+constexpr int kProposalPresses = 40;
+// Seconds the end screen stays before the driver leaves it, once its rows are all shown.
+constexpr double kEndScreenSeconds = 4.0;
 
 bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -134,6 +139,8 @@ std::string HumanDriver::describeScreens() {
 const std::vector<HumanDriver::PopupRow>& HumanDriver::popupTable() {
     // The popup on top first: a prompt or a notice opened over another popup is answered before it.
     static const std::vector<PopupRow> rows = {
+        {"RulesMenu", &HumanDriver::onRulesPage},
+        {"PauseMenu", &HumanDriver::onPausePage},
         {"PlayerBankruptPromtMenu", &HumanDriver::onBankruptcyPrompt},
         {"BankruptMenu", &HumanDriver::onBankruptNotice},
         {"TradeInfoMenu", &HumanDriver::onTradeAnnouncement},
@@ -163,9 +170,15 @@ void HumanDriver::update() {
         return;
     }
     if (!GameMenuController::instance() || PawnController::humanId() < 0) return;
+    if (GameObject* end = GameMenuController::instance()->popups.winLooseMenu; shown(end)) {
+        // The game is over: the sensible player leaves the end screen once it has read it; the
+        // monkey never presses a way out of the game.
+        if (policy == HumanPolicy::Sensible) perform(onEndScreen(*end));
+        return;
+    }
+    endScreenSince = -1;
     const tycoon::AbstractPlayer* me = human();
     if (!me || me->getIsBankrupt()) return;
-    if (shown(GameMenuController::instance()->popups.winLooseMenu)) return;  // the game is over
     perform(policy == HumanPolicy::Monkey ? decideLikeAMonkey() : decideSensibly());
 }
 
@@ -184,20 +197,17 @@ void HumanDriver::press(GameObject& button) {
     ++presses;
     pressedInARow = button.name == lastPressed ? pressedInARow + 1 : 1;
     lastPressed = button.name;
-    engine::Camera* camera = uiCamera(engine());
-    if (camera) {
+    if (engine::Camera* camera = uiCamera(engine())) {
         const glm::vec2 at = glm::vec2(camera->worldToScreenPoint(button.transform().position()));
-        const engine::Ray ray = camera->screenPointToRay(at);
-        const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                                    tycoon::InputManager::kTouchLayers);
-        if (hit && hit->object == &button) {
+        GameObject* hit = underTouch(button);
+        if (hit == &button) {
             engine::Input::of(engine()).pointerDown(++finger, at);
             held = true;
             heldAt = at;
             return;
         }
         const std::string why = !button.getComponent<engine::Collider>() ? "it has nothing to touch, no collider"
-                                : hit && hit->object                   ? "\"" + hit->object->name + "\" is in front of it"
+                                : hit                                  ? "\"" + hit->name + "\" is in front of it"
                                                                        : "the touch meets nothing";
         fault("\"" + button.name + "\" is shown but a touch cannot press it (" + why + "): pressed by program");
     } else {
@@ -236,13 +246,34 @@ void HumanDriver::tap(int square) {
 
 // ---------------------------------------------------------------- the monkey
 
+GameObject* HumanDriver::underTouch(GameObject& button) {
+    engine::Camera* camera = uiCamera(engine());
+    if (!camera) return nullptr;
+    const glm::vec2 at = glm::vec2(camera->worldToScreenPoint(button.transform().position()));
+    const engine::Ray ray = camera->screenPointToRay(at);
+    const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                                tycoon::InputManager::kTouchLayers);
+    return hit ? hit->object : nullptr;
+}
+
 HumanDriver::Action HumanDriver::decideLikeAMonkey() {
     engine::Random& random = engine().random();
-    // Half the time a square, half the time a shown button (when there is one).
+    const GameMenuController& menu = *GameMenuController::instance();
+    // Half the time a square, half the time a button a finger can reach (when there is one). A
+    // button under a popup is out of reach as it should be; one under anything else is a fault
+    // of the screen.
     std::vector<GameObject*> buttons;
-    for (const auto& o : engine().activeScene().objects())
-        if (isButtonName(o->name) && !leavesTheGame(o->name) && o->activeInHierarchy())
+    for (const auto& o : engine().activeScene().objects()) {
+        if (!isButtonName(o->name) || leavesTheGame(o->name) || !o->activeInHierarchy()) continue;
+        GameObject* hit = underTouch(*o);
+        if (hit == o.get()) {
             buttons.push_back(o.get());
+        } else if (hit && !within(*hit, *o)) {
+            const GameObject* cover = menu.popupOf(*hit);
+            const std::string what = "\"" + o->name + "\" is shown but \"" + hit->name + "\" is in front of it";
+            if ((!cover || cover == menu.popupOf(*o)) && coveredSeen.insert(what).second) fault(what);  // once a game
+        }
+    }
     Action a;
     if (!buttons.empty() && random.range(0, 2) == 0) a.button = buttons[static_cast<size_t>(random.range(0, static_cast<int>(buttons.size())))];
     else a.square = random.range(0, 40);
@@ -254,8 +285,8 @@ HumanDriver::Action HumanDriver::decideLikeAMonkey() {
 HumanDriver::Action HumanDriver::decideSensibly() {
     GameMenuController& menu = *GameMenuController::instance();
     const GameMenuController::Popups& p = menu.popups;
-    for (GameObject* popup : {p.playerBankruptPromtMenu, p.bankruptMenu, p.tradeInfoMenu, p.tradeMenu, p.auctionMenu, p.buyMenu,
-                              p.infoMenu, p.jailMenu, p.buildMenu, p.mortgageMenu, p.landInfoMenu}) {
+    for (GameObject* popup : {p.rulesMenu, p.pauseMenu, p.playerBankruptPromtMenu, p.bankruptMenu, p.tradeInfoMenu, p.tradeMenu,
+                              p.auctionMenu, p.buyMenu, p.infoMenu, p.jailMenu, p.buildMenu, p.mortgageMenu, p.landInfoMenu}) {
         if (!shown(popup)) continue;
         for (const PopupRow& row : popupTable())
             if (popup->name == row.popup) {
@@ -269,7 +300,10 @@ HumanDriver::Action HumanDriver::decideSensibly() {
     if (!humansTurn()) {
         turnEndPart = 0;
         goingBankrupt = false;
+        rolledThisTurn = false;
         goals.clear();
+        proposals.clear();
+        proposalSubmitted = false;
         return {};
     }
     return onTurnButtons();
@@ -312,36 +346,85 @@ HumanDriver::Action HumanDriver::onJail(GameObject& popup) {
 }
 
 HumanDriver::Action HumanDriver::onAuction(GameObject& popup) {
-    // Bidding on the keypad is not driven: the human passes on the first page and closes the
-    // outcome; the robots bid meanwhile.
-    for (const char* name : {"AuctionMenu_DeclineButton", "AuctionMenu_DeclinePage2Button", "AuctionMenu_FinishButton",
-                             "AuctionMenu_CloseButton"})
+    // As a robot: always in, then at each turn on the keypad a bid up to the consultant's limit,
+    // or a pass.
+    for (const char* name : {"AuctionMenu_SubmitButton", "AuctionMenu_FinishButton", "AuctionMenu_CloseButton"})
         if (GameObject* b = shownChild(popup, name)) return {b};
-    return {};
+    const auto* auction = popup.getComponent<tycoon::AuctionMenuScript>();
+    if (!auction || !auction->moneyInput || !shown(auction->inputPanel) || !shownChild(popup, "AuctionMenu_BidButton")) {
+        bid.reset();  // the keypad closed: the next question is a new one
+        return {};
+    }
+    if (!bid) bid = plannedBid(*auction);
+    if (*bid <= 0) return {shownChild(popup, "AuctionMenu_DeclinePage2Button")};
+    return typeAmount(popup, *auction->moneyInput, *bid, "AuctionMenu_BidButton");
+}
+
+int HumanDriver::plannedBid(const tycoon::AuctionMenuScript& auction) {
+    const tycoon::AbstractPlayer* me = human();
+    if (!me) return 0;
+    // The robots' own bid: a draw between the best bid + 100 and + 1000, neither above the limit.
+    const int limit = consultant().getAuctionMaxBid();
+    const int best = auction.getCurrentMaxBidValue();
+    const int drawn = engine().random().range(std::min(limit, best + 100), std::min(limit, best + 1000));
+    // The keypad types tens: up to the next ten, or down when that passes the limit.
+    int amount = (drawn + 9) / 10 * 10;
+    if (amount > limit) amount = drawn / 10 * 10;
+    // The keypad refuses a bid not above the best one or above the cash in hand.
+    return amount > best && amount <= me->getCash() ? amount : 0;
+}
+
+HumanDriver::Action HumanDriver::typeAmount(GameObject& popup, const tycoon::MoneyInputScript& keypad, int amount,
+                                            const char* okButton) {
+    // The keypad reads millions: 1250 is "1.25", 1100 "1.1", 12000 "12".
+    std::string want = std::to_string(amount / 1000);
+    if (const int tens = amount % 1000 / 10; tens > 0) {
+        want += "." + std::to_string(tens / 10) + std::to_string(tens % 10);
+        while (want.back() == '0') want.pop_back();
+    }
+    // "0" is an empty keypad: a digit takes its place.
+    const std::string typed = keypad.getInputString() == "0" ? "" : keypad.getInputString();
+    if (typed == want) return {shownChild(popup, okButton)};
+    if (!want.starts_with(typed)) return {shownChild(popup, "MoneyInput_DeleteButton")};
+    const char next = want[typed.size()];
+    return {shownChild(popup, next == '.' ? "MoneyInput_DotButton" : "MoneyInput_" + std::string(1, next) + "Button")};
 }
 
 HumanDriver::Action HumanDriver::onTradeOffer(GameObject& popup) {
     const auto& offer = tycoon::TradeMenuScript::offer();
-    const int me = PawnController::humanId();
-    // An offer made to the human is answered as the consultant would; the human's own (opened
-    // by the monkey's kind of tap) is put away.
-    if (offer && tycoon::TradeMenuScript::initiatorId() != me) {
-        bool yes = consultant().reviewOffer(*offer) == tycoon::TradeOffer::Answer::YES;
-        if (yes && lastPressed == "TradeMenu_SubmitButton" && pressedInARow >= 3) {
-            // Accepting is refused while a side cannot pay what the offer says (the proposer
-            // may have spent it since): the offer is declined instead.
-            std::string sides;
-            for (int seat : {offer->getAId(), offer->getBId()})
-                if (const tycoon::PawnScript* p = PawnController::getPlayer(seat); p && p->getModel())
-                    sides += " seat " + std::to_string(seat) + " pays " + std::to_string(offer->getCash(seat)) + " of its " +
-                             std::to_string(p->getModel()->getCash()) + ";";
-            fault("accepting an offer on \"TradeMenu_SubmitButton\" did nothing three times: declined instead | proposed by seat " +
-                  std::to_string(tycoon::TradeMenuScript::initiatorId()) + ";" + sides);
-            yes = false;
-        }
+    auto* composer = popup.getComponent<tycoon::TradeMenuScript>();
+    if (!offer || !composer) return {shownChild(popup, "TradeMenu_CancelButton")};
+    // The robot said no to the human's offer: read the notice, then put the offer away.
+    if (shown(composer->negativeResultPopup)) return {shownChild(popup, "TradeMenu_NegativeReultOKButton")};
+    // An offer made to the human is answered as the consultant would.
+    if (tycoon::TradeMenuScript::initiatorId() != PawnController::humanId()) {
+        const bool yes = consultant().reviewOffer(*offer) == tycoon::TradeOffer::Answer::YES;
         return {shownChild(popup, yes ? "TradeMenu_SubmitButton" : "TradeMenu_DeclineButton")};
     }
+    // The human's own: the proposal being made, or else one it did not mean to open.
+    if (!proposals.empty() && !proposalSubmitted && tycoon::TradeMenuScript::opponentId() == proposals.front().ownerId)
+        return composeProposal(popup, *composer);
     return {shownChild(popup, "TradeMenu_CancelButton")};
+}
+
+HumanDriver::Action HumanDriver::composeProposal(GameObject& popup, tycoon::TradeMenuScript& composer) {
+    const Proposal& wanted = proposals.front();
+    if (++proposalPresses > kProposalPresses) {
+        fault("the offer for square " + std::to_string(wanted.landId) + " could not be composed: put away");
+        proposalSubmitted = true;  // so it is cancelled and the next one tried
+        return {shownChild(popup, "TradeMenu_CancelButton")};
+    }
+    tycoon::TradeOffer& offer = *tycoon::TradeMenuScript::offer();
+    const int me = PawnController::humanId();
+    // As a robot proposes: the owner's square for the consultant's estimate in cash.
+    if (!offer.getCards(wanted.ownerId).contains(wanted.landId))
+        return {shownChild(popup, "TradeMenu_R_" + std::to_string(wanted.landId))};
+    if (offer.getCash(me) != wanted.cash || shown(&composer.moneyInput->gameObject())) {
+        if (!shown(&composer.moneyInput->gameObject())) return {shownChild(popup, "TradeMenu_ChangeGiveButton")};
+        return typeAmount(popup, *composer.moneyInput, wanted.cash, "TradeMenu_MoneyInputOKButton");
+    }
+    proposalSubmitted = true;
+    return {shownChild(popup, "TradeMenu_SubmitButton")};
 }
 
 HumanDriver::Action HumanDriver::onTradeAnnouncement(GameObject& popup) { return {shownChild(popup, "TradeInfoMenu_OKButton")}; }
@@ -353,6 +436,18 @@ HumanDriver::Action HumanDriver::onBankruptcyPrompt(GameObject& popup) {
 }
 
 HumanDriver::Action HumanDriver::onLandInfo(GameObject& popup) { return {shownChild(popup, "LandInfoMenu_CloseButton")}; }
+
+HumanDriver::Action HumanDriver::onPausePage(GameObject& popup) { return {shownChild(popup, "PauseMenu_ResumeButton")}; }
+
+HumanDriver::Action HumanDriver::onRulesPage(GameObject& popup) { return {shownChild(popup, "RulesMenuBackButton")}; }
+
+HumanDriver::Action HumanDriver::onEndScreen(GameObject& popup) {
+    const double now = engine().time().unscaledTime;
+    if (endScreenSince < 0) endScreenSince = now;
+    if (now - endScreenSince < kEndScreenSeconds) return {};
+    endScreenSince = now;  // one press, then a while again should the screen stay
+    return {shownChild(popup, "WinLooseMenu_MenuButton")};
+}
 
 HumanDriver::Action HumanDriver::onBuildMenu(GameObject& popup) {
     const tycoon::LandScript* land = tycoon::BuildMenuScript::currentLand();
@@ -414,8 +509,8 @@ bool HumanDriver::planTurnEnd() {
     BusinessConsultant& c = consultant();
     const tycoon::AbstractBehaviour::Plan plan = c.behaviour().plan();
     // The consultant's turn-end plan one part at a time, each made from the board as the last
-    // one left it, as a robot's is; proposing trades is left out (the composer is not driven).
-    while (turnEndPart < 4) {
+    // one left it, as a robot's is.
+    while (turnEndPart < 5) {
         const int part = ++turnEndPart;
         if (part == 1) {
             c.propertyCounter().refreshData();
@@ -428,11 +523,77 @@ bool HumanDriver::planTurnEnd() {
             startGoals(c.planHouses());
         } else if (part == 3) {
             if (goingBankrupt) continue;
+            proposals = planProposals();
+            proposalSubmitted = false;
+            proposalPresses = 0;
+        } else if (part == 4) {
+            if (goingBankrupt) continue;
             startGoals(c.planUnmortgages(plan.unmortgageCash));
         }
-        if (!goals.empty()) return true;
+        if (!goals.empty() || !proposals.empty()) return true;
     }
     return false;
+}
+
+std::vector<HumanDriver::Proposal> HumanDriver::planProposals() {
+    std::vector<Proposal> out;
+    const tycoon::AbstractPlayer* me = human();
+    if (!me) return out;
+    BusinessConsultant& c = consultant();
+    tycoon::AbstractBehaviour& character = c.behaviour();
+    const tycoon::AbstractBehaviour::Plan plan = character.plan();
+    const int mine = PawnController::humanId();
+    const int ownedOnBoard = tycoon::LandsController::countOwnedLands(tycoon::LandsController::getLands());
+    // The squares a robot of this character would try for, in its order: a company once it has
+    // one, a transport from an owner with no more of them, the squares that complete a group.
+    // Each is offered at the consultant's estimate, when the cash is there.
+    const auto consider = [&](const tycoon::LandScript* land) {
+        if (!land || land->ownerId == -1 || land->ownerId == mine) return;
+        const int estimate = character.estimateOpponentsLand(land->id, land->ownerId);
+        if (me->getCash() >= estimate) out.push_back({land->id, land->ownerId, estimate});
+    };
+    if (plan.buysCompanies && me->getOwnedCompaniesCount() >= 1)
+        for (const tycoon::LandScript* land : tycoon::LandsController::getCompanies()) consider(land);
+    if (me->getOwnedTransportsCount() >= plan.transportsNeeded && ownedOnBoard > 8)
+        for (const tycoon::LandScript* land : tycoon::LandsController::getTransports()) {
+            const tycoon::PawnScript* owner = land ? PawnController::getPlayer(land->ownerId) : nullptr;
+            if (owner && owner->getModel() && owner->getModel()->getOwnedTransportsCount() > me->getOwnedTransportsCount()) continue;
+            consider(land);
+        }
+    c.propertyCounter().refreshData();
+    const int groupBar = me->hardness == 2 ? plan.ownedSquaresHard : plan.ownedSquaresOther;
+    if (ownedOnBoard > groupBar)
+        for (const auto& [id, land] : c.propertyCounter().remainingLandsForKarvony) consider(land);
+    return out;
+}
+
+HumanDriver::Action HumanDriver::towardsProposal() {
+    GameMenuController& menu = *GameMenuController::instance();
+    if (proposalSubmitted && !shown(menu.popups.tradeMenu)) {
+        // Answered: an agreed trade ends the proposals of this plan, a refusal tries the next.
+        const tycoon::LandScript* land = tycoon::LandsController::getLand(proposals.front().landId);
+        if (land && land->ownerId == PawnController::humanId()) proposals.clear();
+        else proposals.erase(proposals.begin());
+        proposalSubmitted = false;
+        proposalPresses = 0;
+        return {};
+    }
+    if (++proposalPresses > kProposalPresses) {
+        fault("a proposal for square " + std::to_string(proposals.front().landId) + " could not be made on the trade screen: given up");
+        proposals.erase(proposals.begin());
+        proposalPresses = 0;
+        return {};
+    }
+    // The owner's trade button shows on its panel in the main mode.
+    const GameMenuController::Panels& panels = menu.positionPanels;
+    if (shown(panels.buildPanel)) return {shownChild(*panels.buildPanel, "BuildFinishButton")};
+    if (shown(panels.mortgagePanel)) return {shownChild(*panels.mortgagePanel, "MortgageFinishButton")};
+    const std::string name = "TradeButton" + std::to_string(proposals.front().ownerId);
+    for (GameObject* button : menu.playerActionButtons)
+        if (button && button->name == name && shown(button)) return {button};
+    fault("no trade button \"" + name + "\" shows to propose for square " + std::to_string(proposals.front().landId));
+    proposals.erase(proposals.begin());
+    return {};
 }
 
 HumanDriver::Action HumanDriver::towardsGoal() {
@@ -461,19 +622,25 @@ HumanDriver::Action HumanDriver::onTurnButtons() {
 
     const bool atEnd = shown(menu.endTurnButton) || shown(menu.bankruptButton);
     if (shown(menu.rollButton) && !atEnd) {
-        // A new roll (the turn's first, or again after a double): a debt is paid off first, as
-        // a robot's turn end after the double would have.
-        if (turnEndPart == 0 && me->getCash() < 0 && goals.empty()) {
-            turnEndPart = 4;
-            startGoals(consultant().planMortgages().steps);
+        // Again after a double: a robot's plan runs after every roll, so the human's does too
+        // (a debt it cannot raise waits for the end of the turn, where bankruptcy is offered).
+        if (rolledThisTurn) {
+            if (!goals.empty()) return towardsGoal();
+            if (!proposals.empty()) return towardsProposal();
+            if (planTurnEnd()) return goals.empty() ? towardsProposal() : towardsGoal();
+            const GameMenuController::Panels& panels = menu.positionPanels;
+            if (shown(panels.buildPanel)) return {shownChild(*panels.buildPanel, "BuildFinishButton")};
+            if (shown(panels.mortgagePanel)) return {shownChild(*panels.mortgagePanel, "MortgageFinishButton")};
         }
-        if (!goals.empty()) return towardsGoal();
         turnEndPart = 0;
+        goingBankrupt = false;
+        rolledThisTurn = true;
         return {menu.rollButton};
     }
     if (!atEnd) return {};  // the dice roll, the pawn walks, a robot acts
     if (!goals.empty()) return towardsGoal();
-    if (planTurnEnd()) return towardsGoal();
+    if (!proposals.empty()) return towardsProposal();
+    if (planTurnEnd()) return goals.empty() ? towardsProposal() : towardsGoal();
 
     // Back to the main mode, then the end of the turn.
     const GameMenuController::Panels& panels = menu.positionPanels;

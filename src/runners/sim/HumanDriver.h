@@ -5,11 +5,13 @@
 // square is tapped through the board camera the same way.
 //
 // Two policies. `sensible` decides as a robot of middle difficulty would, with a business
-// consultant of its own seat: buy below the cash in hand or else auction, pay, use a card or
-// roll in jail, answer trade offers by the consultant's review, and at the end of a turn raise
-// cash, build and unmortgage as the consultant's plan says, pressing the mode buttons, the
-// squares and the popups' buttons that carry each step out, then end the turn or declare
-// bankruptcy. `monkey` presses any shown button or taps any square at random.
+// consultant of its own seat: buy below the cash in hand or else auction, bid in auctions up to
+// the consultant's limit (typed on the keypad), pay, use a card or roll in jail, answer trade
+// offers by the consultant's review, and after each roll raise cash, build, propose to buy the
+// squares the consultant wants (composed on the trade screen) and unmortgage as the
+// consultant's plan says, pressing the mode buttons, the squares and the popups' buttons that
+// carry each step out, then end the turn or declare bankruptcy. `monkey` presses any shown
+// button (but those that leave the game) or taps any square at random.
 //
 // What each popup asks of the sensible policy is one row of a table keyed by the popup's
 // object name; a popup without a row is pressed nothing on. Every draw goes through the
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,12 @@
 namespace engine {
 class GameObject;
 }
+
+namespace tycoon {
+class AuctionMenuScript;
+class MoneyInputScript;
+class TradeMenuScript;
+}  // namespace tycoon
 
 namespace runners::sim {
 
@@ -76,6 +85,12 @@ private:
         int presses = 0;
     };
     using Handler = Action (HumanDriver::*)(engine::GameObject& popup);
+    // A square the consultant wants to buy, for the cash it would offer.
+    struct Proposal {
+        int landId;
+        int ownerId;
+        int cash;
+    };
     struct PopupRow {
         const char* popup;
         Handler handler;
@@ -87,6 +102,8 @@ private:
     void perform(const Action& action);
     void press(engine::GameObject& button);
     void tap(int square);
+    // What a touch at the button's place on the interface meets first, or null.
+    engine::GameObject* underTouch(engine::GameObject& button);
     void fault(const std::string& what);
     void noteUnanswered(const engine::GameObject& popup, const Action& action);
 
@@ -102,10 +119,24 @@ private:
     Action onLandInfo(engine::GameObject& popup);
     Action onBuildMenu(engine::GameObject& popup);
     Action onMortgageMenu(engine::GameObject& popup);
+    Action onPausePage(engine::GameObject& popup);
+    Action onRulesPage(engine::GameObject& popup);
+    Action onEndScreen(engine::GameObject& popup);
+    // The human's own offer on the composer, made into the proposal at the front.
+    Action composeProposal(engine::GameObject& popup, tycoon::TradeMenuScript& composer);
+    // The next key towards amount on a keypad, then its OK button.
+    Action typeAmount(engine::GameObject& popup, const tycoon::MoneyInputScript& keypad, int amount, const char* okButton);
+    // The bid the consultant would make now, in tens the keypad can type; 0 to pass.
+    int plannedBid(const tycoon::AuctionMenuScript& auction);
     // The heads-up buttons of the human's turn, when no popup asks anything.
     Action onTurnButtons();
     // The next press towards the current goal, from the board modes.
     Action towardsGoal();
+    // The next press towards the proposal at the front: the owner's trade button, then the
+    // composer.
+    Action towardsProposal();
+    // The proposals the consultant's plan would make now, in the order it makes them.
+    std::vector<Proposal> planProposals();
     // Makes the next part of the turn-end plan; false when the plan is done.
     bool planTurnEnd();
     bool goalDone(const Goal& goal) const;
@@ -122,12 +153,19 @@ private:
     int settle = 0;     // frames to wait before deciding again
     int presses = 0;
     std::vector<std::string> faults;
+    std::set<std::string> coveredSeen;  // the monkey's covered buttons, each told once
 
-    // The sensible policy's turn end: 0 not begun, 1 raising cash, 2 building, 3 buying back,
-    // 4 done.
+    // The sensible policy's plan after a roll: 0 not begun, 1 raising cash, 2 building,
+    // 3 proposing trades, 4 buying back, 5 done.
     int turnEndPart = 0;
     bool goingBankrupt = false;
+    bool rolledThisTurn = false;
     std::vector<Goal> goals;  // front first
+    std::vector<Proposal> proposals;  // front first; the first one agreed ends them
+    bool proposalSubmitted = false;
+    int proposalPresses = 0;
+    std::optional<int> bid;  // the bid being typed for the keypad now open
+    double endScreenSince = -1;
 };
 
 }  // namespace runners::sim

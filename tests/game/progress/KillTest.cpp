@@ -254,11 +254,16 @@ int intOf(const Model& m, const std::string& k, int def) {
 // The game a continue must rebuild from the file: the same lines the child reports.
 std::string expectedState(const Model& m) {
     const int players = std::clamp(intOf(m, "NUMBER_OF_PLAYERS", intOf(m, "numberOfPlayers", 4)), 2, 4);
-    std::ostringstream out;
-    out << "STATE " << players << " " << intOf(m, "CURRENT_PLAYER_ID", 0);
     std::vector<bool> bankrupt(4);
+    for (int s = 0; s < players; ++s) bankrupt[static_cast<size_t>(s)] = intOf(m, GameStateSaver::key(PK::PLAYER_IS_BANKRUPT, s), 0) > 0;
+    // A turn cut short by its seat's bankruptcy is passed on by the continue, to the next seat
+    // still playing, unless the game is over (one seat left): it then ends as it was saved.
+    int current = intOf(m, "CURRENT_PLAYER_ID", 0);
+    if (std::count(bankrupt.begin(), bankrupt.begin() + players, false) >= 2)
+        for (int step = 0; step < players && bankrupt[static_cast<size_t>(current % players)]; ++step) current = (current + 1) % players;
+    std::ostringstream out;
+    out << "STATE " << players << " " << current;
     for (int s = 0; s < players; ++s) {
-        bankrupt[static_cast<size_t>(s)] = intOf(m, GameStateSaver::key(PK::PLAYER_IS_BANKRUPT, s), 0) > 0;
         out << " | seat " << s << " cash " << intOf(m, GameStateSaver::key(PK::PLAYER_CASH, s), intOf(m, "initialCash", kInitialCash))
             << " owned " << intOf(m, GameStateSaver::key(PK::PLAYER_OWNED_VALUE, s), 0) << " at "
             << intOf(m, GameStateSaver::key(PK::PLAYER_POSITION, s), 0) << " jail "

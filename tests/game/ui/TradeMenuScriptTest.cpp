@@ -61,6 +61,56 @@ TEST_F(TradeMenu, AnUnchangedRobotProposalIsAppliedWithoutAskingAgainAChangedOne
     EXPECT_EQ(linesOf("trade")[0].num("by"), 0);
 }
 
+TEST_F(TradeMenu, AnAgreedTradeWhosePayerSpentTheCashIsRefusedWholeAndTheGameGoesOn) {
+    // A robot may spend what it offered (on houses, later in the same turn-end plan) before the
+    // human accepts its proposal, or closes the announcement of its trade with another robot.
+    seat();
+    struct Case {
+        const char* what;
+        int giver;  // hands square 3 to seat 1, which pays 2000
+        bool announced;
+    };
+    for (const Case& c : {Case{"the robot's proposal, accepted unchanged", 0, false}, Case{"two robots' trade, announced", 2, true}}) {
+        SCOPED_TRACE(c.what);
+        land(3).clear();
+        give(c.giver, 3);
+        TradeOffer offer(c.giver, 1);
+        offer.setCash(1, 2000);
+        offer.getCards(c.giver).add(3);
+        engine::GameObject* popup = c.announced ? menu->popups.tradeInfoMenu : menu->popups.tradeMenu;
+        if (c.announced) {
+            offer.showInfoMenu();
+        } else {
+            TradeMenuScript::setup(offer, 1);
+            open();
+        }
+        ASSERT_TRUE(shown(popup));
+        ASSERT_TRUE(tycoon::TimerUtil::paused());
+        player(1).addCash(1990 - player(1).getCash());  // 10 short of what it pays
+        const int giverCash = player(c.giver).getCash();
+        lines.clear();
+        press(c.announced ? "TradeInfoMenu_OKButton" : "TradeMenu_SubmitButton");
+        EXPECT_FALSE(shown(popup));
+        EXPECT_FALSE(tycoon::TimerUtil::paused()) << "the game goes on";
+        EXPECT_EQ(land(3).ownerId, c.giver);
+        EXPECT_EQ(player(1).getCash(), 1990);
+        EXPECT_EQ(player(c.giver).getCash(), giverCash);
+        const auto trades = linesOf("trade");
+        ASSERT_FALSE(trades.empty());
+        EXPECT_EQ(trades.back().str("step"), "refused");
+        EXPECT_EQ(trades.back().num("payer"), 1);
+        EXPECT_EQ(trades.back().num("holds"), 1990);
+        EXPECT_TRUE(linesOf("buy").empty());
+    }
+    // An offer the human makes is still refused by its fail sound only, and stays open to be
+    // changed: asking the robot for more than it holds.
+    TradeMenuScript::setupClean(1);
+    open();
+    TradeMenuScript::offer()->setCash(1, 5000);
+    press("TradeMenu_SubmitButton");
+    EXPECT_TRUE(shown(menu->popups.tradeMenu));
+}
+
 TEST_F(TradeMenu, SquaresOfABuiltGroupCannotChangeSidesAndSlotsShowOwnSquaresOnly) {
     seat();
     for (int id : {1, 3}) give(0, id);

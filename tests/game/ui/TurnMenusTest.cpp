@@ -6,6 +6,7 @@
 #include "game/ui/BuyMenuScript.h"
 #include "game/ui/InfoMenuScript.h"
 #include "game/ui/JailMenu.h"
+#include "game/ui/LandInfoMenu.h"
 
 using testing_support::HumanTurnFixture;
 using tycoon::SoundEffects;
@@ -202,6 +203,30 @@ TEST_F(TurnMenus, TheTurnButtonsAnswerTheKeysWrittenOnThemWhileTheyShow) {
     rules.setActive(false);
     pressKey('d');
     EXPECT_TRUE(shown(popups().playerBankruptPromtMenu));
+}
+
+TEST_F(TurnMenus, AHeadsUpButtonTouchedBesideABlockingPopupIsRefused) {
+    // A square's card leaves the turn buttons in sight; a roll pressed then would open the next
+    // square's offer behind the card, an end of turn would leave the card over a robot's turn.
+    for (const std::string button : {"RollButton", "MortgageButton", "EndTurnButton"}) {
+        SCOPED_TRACE(button);
+        if (button == "RollButton") pc->doNextRoll();
+        else player(0).finishTurn(0);
+        const std::string buttons = turnButtons();
+        tycoon::LandInfoMenu::setup(1);
+        popups().landInfoMenu->setActive(true);
+        const auto heard = pressHeard(button);
+        EXPECT_TRUE(has(heard, &SoundEffects::buttonClickFail));
+        EXPECT_EQ(turnButtons(), buttons);
+        EXPECT_EQ(tycoon::PawnController::getCurrentPlayerIndex(), 0);
+        EXPECT_TRUE(shown(menu->positionPanels.mainButtonsPanel)) << "still in the main mode";
+        EXPECT_TRUE(shown(popups().landInfoMenu));
+        popups().landInfoMenu->setActive(false);
+        if (button == "EndTurnButton") continue;  // its press once the card is closed: the keys' test
+        press(button);
+        if (button == "RollButton") EXPECT_EQ(turnButtons(), "") << "rolled once the card was closed";
+        else EXPECT_TRUE(shown(menu->positionPanels.mortgagePanel)) << "the mortgage mode once the card was closed";
+    }
 }
 
 }  // namespace

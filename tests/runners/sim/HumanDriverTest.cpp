@@ -1,7 +1,8 @@
 // The sensible human driver carries out its consultant's plan through the screens of the game
 // scene: the debt it raises at the end of its turn is the consultant's plan, step for step, each
 // made with the board modes, taps on the squares and the popups' buttons; a debt that cannot be
-// raised ends in bankruptcy through the prompt.
+// raised ends in bankruptcy through the prompt. It bids in auctions on the keypad and proposes
+// the trades its consultant wants on the composer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +18,11 @@
 #include "game/robot/StandardBehaviour.h"
 #include "game/setup/GameStarter.h"
 #include "game/setup/Registry.h"
+#include "game/robot/BusinessConsultant.h"
+#include "game/players/RobotPlayer.h"
+#include "game/session/GameScreens.h"
 #include "game/turn/PawnController.h"
+#include "game/ui/AuctionMenuScript.h"
 #include "game/ui/GameMenuController.h"
 #include "runners/sim/HumanDriver.h"
 #include "scenes/Scenes.h"
@@ -83,6 +88,47 @@ TEST_F(SensibleDriver, ADebtBeyondEverythingEndsInBankruptcyThroughThePrompt) {
     ASSERT_TRUE(hb.runUntil([&] { return human().getIsBankrupt(); }, 120.0));
     EXPECT_TRUE(tycoon::GameMenuController::instance()->popups.winLooseMenu->activeSelf()) << "the human's end screen";
     for (int id : {1, 3, 5, 6}) EXPECT_EQ(land(id).ownerId, -1) << id;
+    EXPECT_TRUE(driver->getFaults().empty()) << driver->getFaults().front();
+}
+
+TEST_F(SensibleDriver, BidsOnTheKeypadAndBuysWhatTheRobotWillNotPayFor) {
+    // The robot has 20 in cash: its limit is 10 or 20, and it passes on the human's first bid.
+    PawnController::getPlayer(1)->getModel()->setInitialCash(20);
+    PawnController::instance()->setCurrentPlayerId(0);
+    PawnController::getPlayer(0)->setPosition(39);
+    const int cash = human().getCash();
+    ASSERT_TRUE(tycoon::GameScreens::current().openAuction(39));
+    ASSERT_TRUE(hb.runUntil([&] { return land(39).ownerId != -1; }, 60.0)) << driver->describeScreens();
+    EXPECT_EQ(land(39).ownerId, 0);
+    const int paid = cash - human().getCash();
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(paid % 10, 0) << "typed on the keypad, in tens";
+    EXPECT_LE(paid, cash);
+    EXPECT_TRUE(driver->getFaults().empty()) << driver->getFaults().front();
+}
+
+TEST_F(SensibleDriver, ProposesTheTradeItsConsultantWantsOnTheComposer) {
+    // The human holds one company, the robot the other: the consultant's plan asks for it at its
+    // estimate. The robot, short of cash and holding five countries, values it less and agrees.
+    human().buy(0, 12);
+    tycoon::AbstractPlayer& robot = *PawnController::getPlayer(1)->getModel();
+    for (int id : {29, 1, 6, 11, 16, 21}) robot.buy(0, id);
+    robot.setInitialCash(900);
+    dynamic_cast<tycoon::RobotPlayer&>(robot).businessConsultant().setBehaviour(std::make_unique<tycoon::StandardBehaviour>());
+    const int estimate = driver->consultant().behaviour().estimateOpponentsLand(29, 1);
+    tycoon::TradeOffer offer(0, 1);
+    offer.setCash(0, estimate);
+    offer.getCards(1).add(29);
+    ASSERT_EQ(robot.reviewOffer(offer), tycoon::TradeOffer::Answer::YES);
+    const int cash = human().getCash();
+
+    tycoon::Registry::setInt("isDouble", 0);
+    PawnController::instance()->setCurrentPlayerId(0);
+    human().finishTurn(0);
+    ASSERT_TRUE(hb.runUntil([] { return PawnController::getCurrentPlayerIndex() != 0; }, 120.0)) << driver->describeScreens();
+    EXPECT_EQ(land(29).ownerId, 0);
+    EXPECT_EQ(human().getCash(), cash - estimate);
+    EXPECT_FALSE(tycoon::GameMenuController::instance()->popups.tradeMenu->activeSelf());
     EXPECT_TRUE(driver->getFaults().empty()) << driver->getFaults().front();
 }
 

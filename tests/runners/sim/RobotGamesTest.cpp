@@ -269,11 +269,10 @@ TEST_P(HumanGamesToTheEnd, KeepTheRulesAndEnd) {
         EXPECT_TRUE(r.finished || r.reason == "round limit") << "game " << r.game << " stopped: " << r.reason;
         if (!r.finished) ++unfinished;
         for (const std::string& f : r.humanFaults) {
-            // What the screens of other pieces still lack (buttons a touch cannot reach) is
-            // reported, not failed here; a step the sensible policy could not carry out is.
-            const bool untouchable = f.find("a touch cannot press it") != std::string::npos;
-            const bool unpayable = f.find("did nothing three times") != std::string::npos;
-            if (f.find("stuck") != std::string::npos || (sensible && !untouchable && !unpayable)) ADD_FAILURE() << "game " << r.game << ": " << f;
+            // The sensible policy meets no fault of the screens and carries every step out; what
+            // the monkey runs into (a button covered by another piece of the interface) is
+            // reported, not failed here.
+            if (f.find("stuck") != std::string::npos || sensible) ADD_FAILURE() << "game " << r.game << ": " << f;
         }
     }
     if (sensible) {
@@ -281,7 +280,8 @@ TEST_P(HumanGamesToTheEnd, KeepTheRulesAndEnd) {
         // The human's own decisions reach the log as a robot's do.
         for (const char* event : {"roll", "buy", "rent"}) EXPECT_GT(humanLines[event], 0) << event;
         if (!reducedGames()) {
-            for (const char* event : {"mortgage", "house"}) EXPECT_GT(humanLines[event], 0) << event << ": a step through the screens";
+            for (const char* event : {"mortgage", "house", "auction_bid", "trade"})
+                EXPECT_GT(humanLines[event], 0) << event << ": a step through the screens";
         }
     }
 }
