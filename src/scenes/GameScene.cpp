@@ -138,13 +138,13 @@ void buildGame(engine::Scene& scene) {
                                                  start + glm::vec3(kPawnOffsets[seat].x, 0.0f, kPawnOffsets[seat].y));
         pawns.pawns[seat] = &pawn.addComponent<tycoon::PawnScript>();
         pawns.colors[seat] = palette::kSeats[seat];
-        pawns.pawns[seat]->stepSound = soundBank().pawnStep.get();
+        pawns.pawns[seat]->stepSound = sceneSounds(scene).pawnStep.get();
         pawn.setActive(false);  // shown when the game is prepared
     }
 
     addPresentation(scene, SceneMusic::Game);
     buildPopups(scene);
-    pawns.diceController = buildDiceTable(scene, controller, soundBank().diceImpact.get()).dice;
+    pawns.diceController = buildDiceTable(scene, controller, sceneSounds(scene).diceImpact.get()).dice;
     buildGameLook(scene, data, lands, pawns);
 }
 

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -248,6 +251,14 @@ public:
 enum class Ink { None, Light, Mark };
 template <typename InkAt>
 std::shared_ptr<engine::Texture> iconTexture(const char* name, InkAt ink) {
+    // Every game scene has the same pictures: each is drawn once per process (sixteen looks
+    // per pixel are not cheap), and each scene gets a texture of its own made from it.
+    static std::mutex mutex;
+    static std::map<std::string, engine::Image, std::less<>> drawn;
+    {
+        const std::lock_guard lock(mutex);
+        if (auto it = drawn.find(std::string_view(name)); it != drawn.end()) return engine::Texture::fromImage(it->second, name);
+    }
     constexpr int kSize = 64, kSub = 4;
     const vec4 light = palette::kPanelText, mark = palette::kBankrupt;
     engine::Image image(kSize, kSize, 255, 255, 255, 0);
@@ -270,6 +281,10 @@ std::shared_ptr<engine::Texture> iconTexture(const char* name, InkAt ink) {
             px[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
             px[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
+    {
+        const std::lock_guard lock(mutex);
+        drawn.emplace(name, image);
+    }
     return engine::Texture::fromImage(std::move(image), name);
 }
 

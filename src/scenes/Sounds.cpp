@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -370,6 +371,21 @@ const SoundBank& soundBank() {
     return bank;
 }
 
+namespace {
+struct Silence {
+    explicit Silence(engine::Engine&) {}
+    bool on = false;
+};
+bool silent(const engine::Scene& scene) { return scene.engine().subsystem<Silence>().on; }
+}  // namespace
+
+void buildSilent(engine::Engine& engine) { engine.subsystem<Silence>().on = true; }
+
+const SoundBank& sceneSounds(const engine::Scene& scene) {
+    static const SoundBank none;
+    return silent(scene) ? none : soundBank();
+}
+
 std::shared_ptr<engine::AudioClip> menuMusic() {
     static const std::shared_ptr<engine::AudioClip> clip = synth::clip("menuMusic", makeMenuMusic());
     return clip;
@@ -383,7 +399,7 @@ std::shared_ptr<engine::AudioClip> gameMusic() {
 void addSoundEffects(engine::Scene& scene) {
     engine::GameObject& o = soundObject(scene, "SoundEffects", nullptr, false);
     auto& fx = o.addComponent<tycoon::SoundEffects>();
-    const SoundBank& b = soundBank();
+    const SoundBank& b = sceneSounds(scene);
     fx.showPawnInOrder = b.showPawnInOrder.get();
     fx.pauseSound = b.pauseSound.get();
     fx.buttonClick = b.buttonClick.get();
@@ -408,11 +424,11 @@ void addSoundEffects(engine::Scene& scene) {
 }
 
 void addMenuMusic(engine::Scene& scene) {
-    soundObject(scene, "Music", menuMusic(), true).addComponent<tycoon::MusicScript>();
+    soundObject(scene, "Music", silent(scene) ? nullptr : menuMusic(), true).addComponent<tycoon::MusicScript>();
 }
 
 void addGameMusic(engine::Scene& scene) {
-    engine::GameObject& o = soundObject(scene, "GameMusic", gameMusic(), true);
+    engine::GameObject& o = soundObject(scene, "GameMusic", silent(scene) ? nullptr : gameMusic(), true);
     o.addComponent<tycoon::GameMusicScript>();
     // Silent until the game is paused.
     o.getComponent<engine::AudioSource>()->setEnabled(false);

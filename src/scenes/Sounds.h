@@ -8,6 +8,7 @@
 
 namespace engine {
 class AudioClip;
+class Engine;
 class Scene;
 }  // namespace engine
 
@@ -28,6 +29,11 @@ struct SoundBank {
 
 /// The sound set, made on first use.
 const SoundBank& soundBank();
+/// Scenes this engine builds from now on get no clips (every clip null, so nothing is played,
+/// and nothing is synthesised): for robot games, which nobody hears and which no sound changes.
+void buildSilent(engine::Engine& engine);
+/// The sound set for a scene: soundBank(), or a set of null clips when its engine builds silent.
+const SoundBank& sceneSounds(const engine::Scene& scene);
 /// The menu's music and the music of the paused game, seamless loops made on first use.
 std::shared_ptr<engine::AudioClip> menuMusic();
 std::shared_ptr<engine::AudioClip> gameMusic();

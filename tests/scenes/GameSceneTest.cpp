@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -20,10 +21,12 @@
 #include "game/board/LandsController.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/PawnScript.h"
+#include "game/presentation/SoundEffects.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/turn/TimeController.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
 
 namespace {
 
@@ -38,6 +41,29 @@ struct BoardScene : ::testing::Test {
         scenes::registerAll(e);
     }
 };
+
+// Robot games build silent; that is a matter of their engine alone, the next one has its sounds.
+TEST(SilentScenes, HaveNoClipsAndPlayNothingOnlyOnTheirOwnEngine) {
+    for (const bool silent : {true, false}) {
+        engine::Engine e{3};
+        engine::HeadlessBackend hb{e};
+        scenes::registerAll(e);
+        if (silent) scenes::buildSilent(e);
+        ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
+        hb.runFrames(1);
+        tycoon::SoundEffects* fx = tycoon::SoundEffects::instance();
+        ASSERT_NE(fx, nullptr);
+        ASSERT_NE(tycoon::PawnController::instance(), nullptr);
+        EXPECT_EQ(fx->showPawnInOrder == nullptr, silent);
+        EXPECT_EQ(tycoon::PawnController::instance()->pawns[0]->stepSound == nullptr, silent);
+        const int before = engine::Audio::of(e).playingCount();
+        tycoon::SoundEffects::playSound(fx->showPawnInOrder);
+        EXPECT_EQ(engine::Audio::of(e).playingCount() - before, silent ? 0 : 1) << silent;
+        if (silent) {
+            EXPECT_EQ(before, 0);
+        }
+    }
+}
 
 TEST_F(BoardScene, BuildsTheBoardFromTheShippedFile) {
     ASSERT_TRUE(e.loadSceneNow(scenes::kGame));

@@ -159,6 +159,7 @@ void Engine::unloadScene(Scene& scene) {
         for (size_t k = 0; k < o.components_.size(); ++k) teardown(*o.components_[k]);
     }
     compact(updateList_);
+    updateRunningStale_ = true;
     compact(fixedList_);
     compact(guiList_);
     compact(pendingStart_);
@@ -269,7 +270,10 @@ GameObject* Engine::find(std::string_view name) const {
 
 void Engine::componentAttached(Component& c) {
     c.serial_ = nextSerial_++;
-    if (c.callbacks_ & Component::kUpdate) updateList_.push_back(&c);
+    if (c.callbacks_ & Component::kUpdate) {
+        updateList_.push_back(&c);
+        updateRunningStale_ = true;
+    }
     if (c.callbacks_ & Component::kFixedUpdate) fixedList_.push_back(&c);
     if (c.callbacks_ & Component::kGui) guiList_.push_back(&c);
     if ((c.callbacks_ & Component::kUpdate) && updateList_.size() > 1 &&
@@ -288,6 +292,7 @@ void Engine::refreshComponent(Component& c) {
         if (c.destroyed_ || !o.activeInHierarchy()) return;
     }
     const bool shouldRun = live && c.enabled_ && c.awoken_;
+    if (shouldRun != c.running_ && (c.callbacks_ & Component::kUpdate)) updateRunningStale_ = true;
     if (shouldRun && !c.running_) {
         c.running_ = true;
         if (!c.started_) pendingStart_.push_back(&c);
@@ -314,6 +319,7 @@ void Engine::teardown(Component& c) {
     cancelInvokes(c, {}, true);
     if (c.running_) {
         c.running_ = false;
+        if (c.callbacks_ & Component::kUpdate) updateRunningStale_ = true;
         c.onDisable();
     }
     if (c.awoken_) {
@@ -536,6 +542,7 @@ void Engine::processDestruction() {
                 for (size_t k = 0; k < o->components_.size(); ++k) teardown(*o->components_[k]);
         }
         compact(updateList_);
+        updateRunningStale_ = true;
         compact(fixedList_);
         compact(guiList_);
         compact(pendingStart_);
@@ -609,14 +616,31 @@ void Engine::frame(float unscaledDelta) {
     runPendingStarts();
     if (updateListDirty_) {
         updateListDirty_ = false;
+        updateRunningStale_ = true;
         std::stable_sort(updateList_.begin(), updateList_.end(),
                          [](const Component* a, const Component* b) { return a->updateOrder() < b->updateOrder(); });
     }
     const size_t n = updateList_.size();
     const bool drawn = isDrawn();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
+    if (updateRunningStale_) {
+        updateRunningStale_ = false;
+        updateRunning_.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (updateList_[i]->running_) updateRunning_.push_back(i);
+    }
+    const auto runUpdate = [drawn](Component* c) {
         if (c->running_ && c->started_ && !c->destroyed_ && (drawn || !c->onlyWhenDrawn_)) c->update();
+    };
+    // The running ones in list order. Once one starts or stops running (an update showed or hid
+    // something), the rest of the list is gone through whole, as if nothing had been skipped:
+    // what an update enables later in the list still runs in this frame.
+    for (size_t k = 0; k < updateRunning_.size(); ++k) {
+        const size_t i = updateRunning_[k];
+        runUpdate(updateList_[i]);
+        if (updateRunningStale_) {
+            for (size_t j = i + 1; j < n; ++j) runUpdate(updateList_[j]);
+            break;
+        }
     }
 
     runInvokes();

@@ -201,6 +201,10 @@ private:
     std::vector<const Transform*> movedWatched_;
     std::vector<Component*> updateList_, fixedList_, guiList_, pendingStart_;
     bool updateListDirty_ = false;
+    // Where in updateList_ the running components are, so a frame skips the many that are not
+    // (hidden popups); stale once any of them starts or stops running or the list changes.
+    std::vector<std::size_t> updateRunning_;
+    bool updateRunningStale_ = true;
     std::vector<Invocation> invokes_;
     double nextInvokeDue_ = std::numeric_limits<double>::infinity();  // the earliest due, or earlier
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;

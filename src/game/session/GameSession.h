@@ -33,7 +33,9 @@ public:
     /// set by the component when it wakes, cleared when it is destroyed.
     template <class T>
     T*& instance() {
-        return part<Instance<T>>().pointer;
+        // Its own engine part rather than a part of the session: one look-up, since the
+        // singletons are read many times a frame.
+        return engine_.subsystem<Instance<T>>().pointer;
     }
 
     /// A class's own values or object for this game, made with T() on first use (a class whose
@@ -48,6 +50,7 @@ public:
 private:
     template <class T>
     struct Instance {
+        explicit Instance(engine::Engine&) {}
         T* pointer = nullptr;
     };
     template <class T>

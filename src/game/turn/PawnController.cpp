@@ -38,14 +38,22 @@ void PawnController::onDestroy() {
     if (instance() == this) instance() = nullptr;
 }
 
-PawnScript* PawnController::getCurrentPlayer() { return instance() ? getPlayer(instance()->currentPlayerId) : nullptr; }
-
-PawnScript* PawnController::getPlayer(int id) {
-    if (!instance() || id < 0 || id >= static_cast<int>(instance()->pawns.size())) return nullptr;
-    return instance()->pawns[static_cast<size_t>(id)];
+// The look-up of the instance once per call: the panels and the robots ask every frame.
+PawnScript* PawnController::getCurrentPlayer() {
+    PawnController* pc = instance();
+    return pc ? getPlayer(pc->currentPlayerId) : nullptr;
 }
 
-int PawnController::getCurrentPlayerIndex() { return instance() ? instance()->currentPlayerId : 0; }
+PawnScript* PawnController::getPlayer(int id) {
+    PawnController* pc = instance();
+    if (!pc || id < 0 || id >= static_cast<int>(pc->pawns.size())) return nullptr;
+    return pc->pawns[static_cast<size_t>(id)];
+}
+
+int PawnController::getCurrentPlayerIndex() {
+    const PawnController* pc = instance();
+    return pc ? pc->currentPlayerId : 0;
+}
 
 void PawnController::setCurrentPlayerId(int id) { currentPlayerId = id; }
 

@@ -91,7 +91,11 @@ void InfoPanelScript::update() {
     if (playerId == PawnController::getCurrentPlayerIndex()) {
         if (timer->currentTurnRemainingTime < 0) timer->currentTurnRemainingTime = 0;
         const float remaining = timer->currentTurnRemainingTime;
-        timerText->text = TimerUtil::timeToString(remaining);
+        // Formatted only when it changes: a solo turn's timer stands still.
+        if (remaining != shownRemaining || timerText->text.empty()) {
+            timerText->text = TimerUtil::timeToString(remaining);
+            shownRemaining = remaining;
+        }
         if (remaining < 10) {
             if (timerText->color == timerDefaultColor) {
                 SoundEffects::playSound(SoundEffects::clip(&SoundEffects::showPawnInOrder));

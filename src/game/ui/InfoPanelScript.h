@@ -59,6 +59,7 @@ public:
 private:
     glm::vec4 timerDefaultColor{1.0f};
     int lastSecondValue = 0;
+    float shownRemaining = 0;  ///< the time timerText shows, while it shows one
     int playerId = 0;
 };
 

@@ -25,13 +25,14 @@ const std::string* InputManager::objectAt(glm::vec2 screenPoint, glm::vec2* worl
 }
 
 void InputManager::update() {
-    if (isLocked()) return;
-    clickedButton().clear();
-    clickedHoldedObject().clear();
-    hoveredObject().clear();
-    if (!simulatedClickButton().empty()) {
-        clickedButton() = simulatedClickButton();
-        simulatedClickButton().clear();
+    Values& v = values();  // once: this runs every frame
+    if (v.isLocked) return;
+    v.clickedButton.clear();
+    v.clickedHoldedObject.clear();
+    v.hoveredObject.clear();
+    if (!v.simulatedClickButton.empty()) {
+        v.clickedButton = v.simulatedClickButton;
+        v.simulatedClickButton.clear();
     }
     const engine::Input& input = engine::Input::of(engine());
     const auto& touches = input.touches();

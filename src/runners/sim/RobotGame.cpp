@@ -20,6 +20,7 @@
 #include "game/turn/PawnController.h"
 #include "game/ui/WinLooseMenuScript.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
 #include "runners/sim/EventText.h"
 
 namespace runners::sim {
@@ -84,6 +85,7 @@ public:
 private:
     void run(engine::Engine& engine) {
         scenes::registerAll(engine);
+        scenes::buildSilent(engine);
         PawnController::drawnDice() = settings_.dice == DiceMode::Drawn;
         engine.loadSceneNow(scenes::kGame);
         engine::HeadlessBackend backend(engine);

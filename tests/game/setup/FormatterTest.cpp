@@ -29,6 +29,11 @@ TEST(Formatter, FormatMoneyKeepsSingleFloatPrecisionForHugeAmounts) {
     // A single float holds seven significant digits: 123456.789 reads as 123456.8.
     EXPECT_EQ(StringFormatter::formatMoney(123456789), "123456.80M");
     EXPECT_EQ(StringFormatter::formatMoney(12345678), "12345.68M");
+    // Either side of ten million, where the amount stops fitting in seven digits.
+    EXPECT_EQ(StringFormatter::formatMoney(9999995), "10000.00M");
+    EXPECT_EQ(StringFormatter::formatMoney(-9999994), "-9999.99M");
+    EXPECT_EQ(StringFormatter::formatMoney(10000005), "10000.00M");
+    EXPECT_EQ(StringFormatter::formatMoney(10000015), "10000.01M");
     EXPECT_EQ(StringFormatter::formatMoney(std::numeric_limits<int>::max()), "2147484.00M");
     EXPECT_EQ(StringFormatter::formatMoney(std::numeric_limits<int>::min()), "-2147484.00M");
 }
