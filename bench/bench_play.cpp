@@ -8,7 +8,10 @@
 //                                        the buy offer stays open over the board meanwhile
 //   bench_play game [max-seconds=900]    a whole game at four times normal speed: the worst
 //                                        frame's wall time (no pacing, so no frame waits) and
-//                                        its CPU (all threads), which others' load does not add to
+//                                        its CPU (all threads), which others' load does not add to;
+//                                        each frame over 100 ms of wall time or 40 ms of CPU is
+//                                        listed with its drawing, its CPU on the game's thread
+//                                        and its physics steps
 //   bench_play settle [seconds=180]      normal speed and pacing from the first start: where
 //                                        the quality watch settles, and how often it changed
 //
@@ -40,6 +43,13 @@ using Clock = std::chrono::steady_clock;
 double processCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The calling thread's alone: the rest of a frame's CPU ran on the GL driver's and other threads.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -123,17 +133,18 @@ int game(double maxSeconds) {
     const auto start = Clock::now();
     while (!t.show->finished() && seconds(Clock::now() - start) < maxSeconds) {
         const auto f0 = Clock::now();
-        const double c0 = processCpuSeconds();
+        const double c0 = processCpuSeconds(), own0 = threadCpuSeconds();
         const double fixed0 = t.e.time().fixedTime;
         drawMs = 0;
         t.window.runFrame();
         const int steps = static_cast<int>(std::lround((t.e.time().fixedTime - fixed0) / 0.02));
         ms.push_back(seconds(Clock::now() - f0) * 1000.0);
         cpuMs.push_back((processCpuSeconds() - c0) * 1000.0);
+        const double ownMs = (threadCpuSeconds() - own0) * 1000.0;
         if (ms.size() > 1) worstDrawMs = std::max(worstDrawMs, drawMs);
-        if (ms.size() > 1 && ms.back() > 100.0)
-            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms, CPU %.1f ms, %d physics steps) at %.1f s, turn %d\n",
-                         ms.back(), drawMs, cpuMs.back(), steps, seconds(Clock::now() - start), t.show->turnsPlayed());
+        if (ms.size() > 1 && (ms.back() > 100.0 || cpuMs.back() > 40.0))
+            std::fprintf(stderr, "  a frame of %.1f ms (drawing %.1f ms, CPU %.1f ms of which %.1f ms on the game's thread, %d physics steps) at %.1f s, turn %d\n",
+                         ms.back(), drawMs, cpuMs.back(), ownMs, steps, seconds(Clock::now() - start), t.show->turnsPlayed());
     }
     // The first frame draws the scene for the first time (every upload); the rest is play.
     const double first = ms.empty() ? 0 : ms.front();

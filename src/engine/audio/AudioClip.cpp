@@ -4,6 +4,7 @@
 #include <stb_vorbis.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,9 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
     }
     return out;
 }
+std::int16_t toInt16(float s) {
+    return static_cast<std::int16_t>(std::clamp(std::lrint(s * 32768.0f), -32768L, 32767L));
+}
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
@@ -36,12 +40,22 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
     clip->name = std::move(name);
     clip->channels_ = channels == 2 ? 2 : 1;
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(clip->channels_));
-    clip->samples_ = sampleRate > 0 ? resample(samples, clip->channels_, sampleRate) : std::vector<float>{};
+    if (sampleRate <= 0) return clip;
+    if (sampleRate != kSampleRate) samples = resample(samples, clip->channels_, sampleRate);
+    clip->pcm_.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), clip->pcm_.begin(), toInt16);
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromInt16(std::string name, const std::vector<std::int16_t>& samples,
                                                 int channels, int sampleRate) {
+    if (sampleRate == kSampleRate) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = std::move(name);
+        clip->channels_ = channels == 2 ? 2 : 1;
+        clip->pcm_.assign(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(samples.size() % clip->channels_));
+        return clip;
+    }
     std::vector<float> f(samples.size());
     std::transform(samples.begin(), samples.end(), f.begin(), [](std::int16_t s) { return static_cast<float>(s) / 32768.0f; });
     return fromSamples(std::move(name), std::move(f), channels, sampleRate);
@@ -77,6 +91,12 @@ std::shared_ptr<AudioClip> AudioClip::loadOgg(const std::filesystem::path& path,
     auto clip = loadOggFromMemory(path.stem().string(), bytes, &why);
     if (!clip && error) *error = path.string() + ": not an Ogg Vorbis sound";
     return clip;
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> out(pcm_.size());
+    std::transform(pcm_.begin(), pcm_.end(), out.begin(), [](std::int16_t s) { return static_cast<float>(s) / 32768.0f; });
+    return out;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::share() const {

@@ -32,6 +32,24 @@ constexpr int kPadding = 2;  // empty pixels around each glyph so filtering does
 // One 1024 page holds the Latin and Cyrillic glyphs of the 64 px 3D text; a 2048 page kept four
 // times the memory twice (its pixels and the GL copy with its mipmaps) for the same pictures.
 int pageSizeFor(int pixelSize) { return pixelSize >= 24 ? 1024 : 512; }
+
+// The glyphs' own bitmaps of one page, from which the page is made whenever it is needed: once
+// uploaded the page's pixels are let go (a 1024 page is 1 MB, its glyphs a fraction of that).
+struct PageGlyphs {
+    struct Bitmap {
+        int x = 0, y = 0, w = 0, h = 0;
+        std::vector<std::uint8_t> rows;
+    };
+    int size = 0;
+    std::vector<Bitmap> bitmaps;
+
+    void paint(std::vector<std::uint8_t>& page) const {
+        for (const Bitmap& b : bitmaps)
+            for (int row = 0; row < b.h; ++row)
+                std::copy_n(b.rows.begin() + static_cast<std::ptrdiff_t>(row) * b.w, b.w,
+                            page.begin() + static_cast<std::ptrdiff_t>(b.y + row) * size + b.x);
+    }
+};
 }  // namespace
 
 struct FontAtlas::Impl {
@@ -46,6 +64,7 @@ struct FontAtlas::Impl {
     int pageSize = 512;
     std::unordered_map<char32_t, Glyph> glyphs;
     std::vector<std::shared_ptr<Texture>> pages;
+    std::vector<std::shared_ptr<PageGlyphs>> pageGlyphs;  // shared with each page's source
     int penX = 0, penY = 0, rowHeight = 0;
 
     ~Impl() {
@@ -53,7 +72,12 @@ struct FontAtlas::Impl {
     }
 
     void newPage() {
-        pages.push_back(Texture::alpha(pageSize, pageSize, "glyphs"));
+        auto glyphsOfPage = std::make_shared<PageGlyphs>();
+        glyphsOfPage->size = pageSize;
+        auto page = Texture::alpha(pageSize, pageSize, "glyphs");
+        page->setAlphaSource([glyphsOfPage](std::vector<std::uint8_t>& px) { glyphsOfPage->paint(px); });
+        pages.push_back(std::move(page));
+        pageGlyphs.push_back(std::move(glyphsOfPage));
         penX = penY = rowHeight = 0;
     }
 
@@ -82,13 +106,15 @@ struct FontAtlas::Impl {
                 g.page = static_cast<int>(pages.size()) - 1;
                 g.x = penX + kPadding;
                 g.y = penY + kPadding;
-                Texture& tex = *pages.back();
-                auto& px = tex.alphaPixels();
+                PageGlyphs::Bitmap b{g.x, g.y, g.w, g.h, std::vector<std::uint8_t>(static_cast<size_t>(g.w) * g.h)};
                 for (int row = 0; row < g.h; ++row) {
                     const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-                    std::copy(src, src + g.w, px.begin() + static_cast<std::ptrdiff_t>(g.y + row) * pageSize + g.x);
+                    std::copy(src, src + g.w, b.rows.begin() + static_cast<std::ptrdiff_t>(row) * g.w);
                 }
-                tex.markChanged();
+                pageGlyphs.back()->bitmaps.push_back(std::move(b));
+                // The page is painted afresh from its glyphs when it is next asked for.
+                pages.back()->releasePixels();
+                pages.back()->markChanged();
                 penX += g.w + 2 * kPadding;
                 rowHeight = std::max(rowHeight, g.h + 2 * kPadding);
             } else {

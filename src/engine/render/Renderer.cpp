@@ -631,6 +631,8 @@ struct Renderer::Impl {
             g.mipmapped = mip;
             g.aniso = 0;
         }
+        // A page made from a source (glyphs) needs no CPU copy once the GL holds it.
+        if (alpha) t->releasePixels();
         const float aniso = anisoFor(*t);
         if (hasAniso && g.aniso != aniso) {
             glBindTexture(GL_TEXTURE_2D, g.name);

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <atomic>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -32,6 +33,28 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& path, std
     Image img;
     if (!engine::loadPng(path, img, error)) return nullptr;
     return fromImage(std::move(img), path.stem().string());
+}
+
+std::vector<std::uint8_t>& Texture::alphaPixels() {
+    return const_cast<std::vector<std::uint8_t>&>(std::as_const(*this).alphaPixels());
+}
+
+const std::vector<std::uint8_t>& Texture::alphaPixels() const {
+    if (alphaSource_ && alpha_.empty()) {
+        alpha_.assign(static_cast<size_t>(alphaWidth_) * alphaHeight_, 0);
+        alphaSource_(alpha_);
+    }
+    return alpha_;
+}
+
+void Texture::setAlphaSource(std::function<void(std::vector<std::uint8_t>&)> fill) {
+    alphaSource_ = std::move(fill);
+    std::vector<std::uint8_t>().swap(alpha_);
+    markChanged();
+}
+
+void Texture::releasePixels() const {
+    if (alphaSource_) std::vector<std::uint8_t>().swap(alpha_);
 }
 
 void Texture::setImage(Image image) {

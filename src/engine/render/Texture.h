@@ -1,8 +1,11 @@
 #pragma once
 // A picture for the GPU: its pixels stay in memory and the renderer uploads them (again after
-// markChanged). Texture coordinate (0, 0) is the picture's bottom-left corner.
+// markChanged). A coverage texture may instead be made on demand from a source (the glyph
+// pages): its pixels are let go once uploaded and made again when something asks for them (a
+// new glyph, another GL context). Texture coordinate (0, 0) is the picture's bottom-left corner.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +44,24 @@ public:
     Image& pixels() { return image_; }
     void setImage(Image image);
     void markChanged() { ++version_; }
-    /// The coverage bytes of an Alpha8 texture, width * height, row 0 at the top.
-    std::vector<std::uint8_t>& alphaPixels() { return alpha_; }
-    const std::vector<std::uint8_t>& alphaPixels() const { return alpha_; }
+    /// The coverage bytes of an Alpha8 texture, width * height, row 0 at the top (made from
+    /// the source first when it has one and they were let go).
+    std::vector<std::uint8_t>& alphaPixels();
+    const std::vector<std::uint8_t>& alphaPixels() const;
+    /// Makes the coverage bytes from fill (given width * height zeros) whenever they are asked
+    /// for; such a texture changes only through its source (markChanged when it has).
+    void setAlphaSource(std::function<void(std::vector<std::uint8_t>&)> fill);
+    /// With a source: lets the coverage bytes go until they are asked for again (the renderer,
+    /// once it holds its copy). Without one: nothing.
+    void releasePixels() const;
 
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
 private:
     Image image_;
-    std::vector<std::uint8_t> alpha_;
+    mutable std::vector<std::uint8_t> alpha_;
+    std::function<void(std::vector<std::uint8_t>&)> alphaSource_;
     int alphaWidth_ = 0, alphaHeight_ = 0;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

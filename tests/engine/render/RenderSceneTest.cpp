@@ -265,6 +265,33 @@ TEST(RenderScene, TexturesAndSpritesShowThePictureUprightAtTheirPivot) {
     EXPECT_TRUE(near(pixel(flipped, static_cast<int>(160 + 0.75f * 90), static_cast<int>(90 - 0.25f * 90)), 0, 255, 0));
 }
 
+// Glyph pages let their pixels go once uploaded and paint them again from the glyphs: a glyph
+// added after that, and a new GL context that must upload every page afresh, both draw what a
+// page kept whole would.
+TEST(RenderScene, TextDrawsTheSameAfterTheGlyphPagesWereLetGo) {
+    Engine e(1);
+    addCamera(e, {0, 0, -3}, {0, 0, 0, 1});
+    auto& label = e.createObject("Label").addComponent<TextMesh>();
+    label.text = "Tycoon";
+    label.characterSize = 0.4f;
+    Image added, fresh;
+    {
+        auto target = testsupport::makeTarget(kW, kH);
+        ASSERT_TRUE(target);
+        target->renderFrame(e);
+        label.text = "Tycoon \u046e\u0471 Ж";  // glyphs no page holds yet
+        added = target->renderFrame(e);
+    }
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    fresh = target->renderFrame(e);
+    int ink = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = kW / 2; x < kW; ++x) ink += pixel(added, x, y).r > 128;
+    EXPECT_GT(ink, 100) << "the added glyphs show";
+    EXPECT_EQ(added.pixels, fresh.pixels);
+}
+
 TEST(RenderScene, RenderToPngWritesTheFrame) {
     Engine e(1);
     addCamera(e, {0, 0, -3}, {0, 1, 0, 1});
