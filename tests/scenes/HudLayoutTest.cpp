@@ -24,6 +24,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
 #include "scenes/Scenes.h"
+#include "../game/ui/GameSceneTable.h"
 
 namespace {
 
@@ -66,19 +67,10 @@ Box onScreen(const engine::GameObject& root, const engine::Camera& camera) {
 }
 
 TEST(HudLayout, AtEveryWindowShapeThePanelsAndButtonsKeepOffTheBoardAndInsideTheWindow) {
-    engine::Engine e{21};
-    engine::HeadlessBackend hb{e};
-    scenes::registerAll(e);
-    auto& gm = tycoon::GameManager::instance();
-    gm.numberOfPlayers = 4;
-    gm.isOnline = false;
-    PawnController::humanId() = 0;
-    ASSERT_TRUE(e.loadSceneNow(scenes::kGame));
-    hb.runFrames(1);
-    gm.setupPlayers();
-    PawnController::instance()->prepareGame();
-    hb.runFrames(1);
-    GameMenuController& menu = *GameMenuController::instance();
+    testing_support::GameSceneTable table(4);
+    engine::Engine& e = table.e;
+    engine::HeadlessBackend& hb = table.hb;
+    GameMenuController& menu = *table.menu;
     PawnController::instance()->setCurrentPlayerId(0);
     menu.showPlayerActionButtons();
     menu.rollButton->setActive(true);
