@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "runners/DocShots.h"
+#include "runners/MenuShot.h"
 #include "runners/PopupShot.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
@@ -26,6 +27,8 @@ struct ShotArgs {
     std::string size = "1280x720";
     std::string out;
     std::string popup;
+    std::string scene;
+    std::string page;
     std::string docs;
     bool operator==(const ShotArgs&) const = default;
 };
@@ -61,6 +64,11 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     if (a.out.empty()) return fail("--out FILE.png is needed");
     if (!a.popup.empty() && ("|" + runners::shotPopups() + "|").find("|" + a.popup + "|") == std::string::npos)
         return fail("--popup must be one of " + runners::shotPopups() + ", not \"" + a.popup + "\"");
+    if (!a.scene.empty() && a.scene != scenes::kMenu) return fail("--scene must be menu, not \"" + a.scene + "\"");
+    if (a.scene.empty() != a.page.empty()) return fail("--scene menu and --page go together");
+    if (!a.scene.empty() && !a.popup.empty()) return fail("--popup is a screen of the game scene: give it or --scene, not both");
+    if (!a.page.empty() && ("|" + runners::shotPages() + "|").find("|" + a.page + "|") == std::string::npos)
+        return fail("--page must be one of " + runners::shotPages() + ", not \"" + a.page + "\"");
     // A folder that is not there is found out now, not after the game has been played.
     const std::filesystem::path folder = std::filesystem::path(a.out).parent_path();
     if (std::error_code ec; !folder.empty() && !std::filesystem::is_directory(folder, ec))
@@ -77,6 +85,8 @@ int runShot(const ShotArgs& a, const std::vector<std::string>& extras) {
     settings.height = static_cast<int>(*height);
     settings.out = a.out;
     settings.popup = a.popup;
+    settings.scene = a.scene;
+    settings.page = a.page;
     const runners::Outcome outcome = runners::takeShot(settings);
     if (!outcome.error.empty()) return fail(outcome.error);
     return outcome.status;
@@ -95,6 +105,8 @@ void addShotCommand(Parser& parser) {
     shot.option("--lang", args->lang, "EN|RU", "language of the board's texts (default EN)");
     shot.option("--size", args->size, "WxH", "picture size in pixels (default 1280x720)");
     shot.option("--popup", args->popup, runners::shotPopups().c_str(), "a screen of a solo game to open, played up to it");
+    shot.option("--scene", args->scene, "menu", "a page of the menu scene instead of a game (with --page)");
+    shot.option("--page", args->page, runners::shotPages().c_str(), "the menu's page to show");
     shot.option("--docs", args->docs, "DIR", "draw every picture of the docs into DIR (alone)");
     shot.option("--out", args->out, "FILE.png", "where to write the picture (needed)");
 }

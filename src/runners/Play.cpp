@@ -1,4 +1,4 @@
-// The game as a player starts it: a window with the intro, then the menu.
+// The game as a player starts it: a window with the intro, then the menu, which leads into games.
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -7,35 +7,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
-#include "game/setup/GameManager.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 
 namespace runners {
-namespace {
-
-// Until the menu has its screens, the menu hands over at once to the game scene of a solo game,
-// which opens on its own way in: the continue popup when a game is saved, else the new-game
-// popup and the turn-order screen. It does so each time the menu opens (the end screen's menu
-// button goes there). Once the menu offers its own way into a game, this steps aside.
-class MenuHandOver {
-public:
-    void afterFrame(engine::Engine& e) {
-        const bool inMenu = e.activeScene().name() == scenes::kMenu;
-        if (!inMenu) done_ = false;
-        if (done_ || !inMenu) return;
-        done_ = true;
-        if (e.find("NewGameButton")) return;
-        engine::log::info("opening a solo game against the robots");
-        tycoon::GameManager::instance().openSoloGame();
-    }
-
-private:
-    bool done_ = false;
-};
-
-}  // namespace
 
 Outcome playGame(const PlaySettings& settings) {
     engine::Engine engine(settings.seed);
@@ -65,11 +41,7 @@ Outcome playGame(const PlaySettings& settings) {
     });
 
     engine.loadSceneNow(scenes::kIntro);
-    MenuHandOver handOver;
-    while (window.isOpen() && !engine.quitRequested()) {
-        window.runFrame();
-        handOver.afterFrame(engine);
-    }
+    window.run();
     return {};
 }
 

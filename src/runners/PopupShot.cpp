@@ -50,7 +50,7 @@ public:
         return true;
     }
 
-    // The game scene opened as `tycoon` opens it: the new-game popup, or the continue popup
+    // The game scene opened as the menu opens it: the new-game popup, or the continue popup
     // when a game is saved.
     bool openSoloGame() {
         tycoon::GameManager::instance().openSoloGame();
@@ -156,8 +156,8 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
         *error = "--popup must be one of " + shotPopups() + ", not \"" + settings.popup + "\"";
         return false;
     }
+    // Straight into the game scene, as the menu's way into a solo game opens it.
     scenes::registerAll(engine);
-    engine.loadSceneNow(scenes::kMenu);
     Stage stage(engine);
     if (!stage.openSoloGame()) {
         *error = "the game scene did not open its way into a solo game";

@@ -33,7 +33,7 @@ struct PlaySettings {
     std::filesystem::path dataDir;  ///< empty: the player's own data folder
     std::uint64_t seed = 0;
 };
-/// The game in a window: the intro, then the menu, then a solo game against the robots.
+/// The game in a window: the intro, then the menu, which starts or continues solo games.
 Outcome playGame(const PlaySettings& settings);
 
 struct WatchSettings {
@@ -59,10 +59,13 @@ struct ShotSettings {
     /// A screen of a solo game to open for the picture (one of shotPopups()); empty: the board
     /// of a robot game.
     std::string popup;
+    /// "menu": a page of the menu scene (page, one of shotPages()) instead of a game.
+    std::string scene;
+    std::string page;
 };
 /// A seeded robot game played headless for some turns, then one frame of the board rendered
 /// offscreen to a PNG; prints what it drew. With a popup, a solo game instead, played up to the
-/// moment that screen opens.
+/// moment that screen opens; with the menu scene, the menu on that page.
 Outcome takeShot(const ShotSettings& settings);
 
 }  // namespace runners

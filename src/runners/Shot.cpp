@@ -11,6 +11,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/ui/ChangeCameraScript.h"
+#include "runners/MenuShot.h"
 #include "runners/PopupShot.h"
 #include "runners/Programs.h"
 #include "runners/RobotShow.h"
@@ -41,6 +42,17 @@ Outcome takePopupShot(engine::Engine& engine, engine::OffscreenTarget& target, c
                 s.height);
     return {};
 }
+// A page of the menu, laid out for the picture's size from the start.
+Outcome takePageShot(engine::Engine& engine, engine::OffscreenTarget& target, const ShotSettings& s) {
+    target.attach(engine);
+    engine.onRender = nullptr;
+    std::string error;
+    if (!openPageForShot(engine, s, &error)) return {2, error};
+    if (Outcome written = writePicture(engine, target, s); written.status) return written;
+    std::printf("%s: seed %llu, the menu's %s page, %s, %dx%d\n", s.out.c_str(), static_cast<unsigned long long>(s.seed),
+                s.page.c_str(), s.lang.c_str(), s.width, s.height);
+    return {};
+}
 }  // namespace
 
 Outcome takeShot(const ShotSettings& s) {
@@ -54,6 +66,7 @@ Outcome takeShot(const ShotSettings& s) {
     engine::Engine engine(s.seed);
     tycoon::TranslatorUtil::getInstance().setLanguage(s.lang);
     engine.prefs().setInt("selected_camera", s.camera);
+    if (!s.scene.empty()) return takePageShot(engine, *target, s);
     if (!s.popup.empty()) return takePopupShot(engine, *target, s);
     auto show = RobotShow::start(engine, s.players, &error);
     if (!show) return {2, error};

@@ -70,7 +70,11 @@ void buildBoardCameras(engine::Scene& scene) {
         cams.lights.push_back(&light);
     }
 
-    // The interface: one unit high, drawn over the board.
+    // The interface, drawn over the board.
+    buildUiCamera(scene).clearFlags = engine::CameraClearFlags::Depth;
+}
+
+engine::Camera& buildUiCamera(engine::Scene& scene) {
     engine::GameObject& ui = kit::Builder(scene, kUiLayer).child(nullptr, "UICamera", {kUiOriginX, 0.0f, -10.0f});
     auto& cam = ui.addComponent<engine::Camera>();
     cam.orthographic = true;
@@ -78,10 +82,11 @@ void buildBoardCameras(engine::Scene& scene) {
     cam.nearClipPlane = 0.1f;
     cam.farClipPlane = 20.0f;
     cam.depth = 10.0f;
-    cam.clearFlags = engine::CameraClearFlags::Depth;
+    cam.backgroundColor = palette::kBackground;
     // Flat panels in front of each other: drawn far to near, with no depth buffer work.
     cam.depthTest = false;
     cam.cullingMask = 1u << kUiLayer;
+    return cam;
 }
 
 }  // namespace scenes

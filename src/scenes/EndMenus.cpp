@@ -114,7 +114,7 @@ void buildBankruptPanel(engine::Scene& scene, GameObject& bankruptButton) {
 // ---- The pause page ----
 
 GameObject& buildPauseMenu(engine::Scene& scene, GameObject& parent) {
-    constexpr float height = 0.6f, top = height / 2.0f;
+    constexpr float height = 0.68f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "PauseMenu", height);
     root.addComponent<tycoon::PauseMenuScript>();
     band(scene, root, top, kCardWidth, palette::kSeats[1]);
@@ -127,7 +127,8 @@ GameObject& buildPauseMenu(engine::Scene& scene, GameObject& parent) {
     keys(resume, "p", true);
     button(scene, root, "RulesButton", at(1), size, {"RULES", "ПРАВИЛА"});
     button(scene, root, "NewGameButton", at(2), size, {"NEW GAME", "НОВАЯ ИГРА"});
-    button(scene, root, "QuitButton", at(3), size, {"QUIT", "ВЫЙТИ"});
+    button(scene, root, "MenuButton", at(3), size, {"MENU", "МЕНЮ"});
+    button(scene, root, "QuitButton", at(4), size, {"QUIT", "ВЫЙТИ"});
     return root;
 }
 
@@ -185,8 +186,8 @@ constexpr std::array<Topic, 9> kRules = {{
       "банку."}},
 }};
 
-constexpr float kRulesWidth = 1.56f;
-constexpr float kRulesHeight = 0.92f;
+constexpr float kRulesWidth = kRulesPageWidth;
+constexpr float kRulesHeight = kRulesPageHeight;
 constexpr float kColumn = 0.70f;      // a column's text width
 constexpr float kBodyHeight = 0.025f;
 constexpr float kHeadingHeight = 0.03f;
@@ -210,14 +211,16 @@ float topicHeight(const Topic& topic) {
     return kHeadingHeight * 1.3f + static_cast<float>(bodyLines(topic.body)) * kBodyHeight + 0.03f;
 }
 
-GameObject& buildRulesMenu(engine::Scene& scene, GameObject& parent) {
+}  // namespace
+
+GameObject& buildRulesPage(engine::Scene& scene, GameObject& parent, const std::string& backButton, bool backKeys) {
     constexpr float top = kRulesHeight / 2.0f;
     GameObject& root = card(scene, parent, "RulesMenu", kRulesHeight, kRulesWidth);
     band(scene, root, top, kRulesWidth, palette::kSeats[1]);
     say(paragraph(scene, root, "Title", top - 0.09f, 0.05f, true, palette::kPanelText, kRulesWidth), {"Rules", "Правила"});
-    GameObject& back = button(scene, root, "RulesMenuBackButton", {kRulesWidth / 2.0f - 0.2f, top - 0.09f, 0}, {0.28f, kButtonHeight},
+    GameObject& back = button(scene, root, backButton, {kRulesWidth / 2.0f - 0.2f, top - 0.09f, 0}, {0.28f, kButtonHeight},
                               {"BACK", "НАЗАД"}, palette::kSeats[1]);
-    keys(back, "p", true);
+    if (backKeys) keys(back, "p", true);
     // Two columns of about the same height, the topics in reading order: down the left one,
     // then down the right.
     std::array<float, kRules.size()> heights{};
@@ -251,14 +254,12 @@ GameObject& buildRulesMenu(engine::Scene& scene, GameObject& parent) {
     return root;
 }
 
-}  // namespace
-
 void buildEndMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::GameMenuController& menu) {
     tycoon::GameMenuController::Popups& p = menu.popups;
     p.winLooseMenu = &buildWinLooseMenu(scene, parent);
     p.bankruptMenu = &buildBankruptMenu(scene, parent);
     p.pauseMenu = &buildPauseMenu(scene, parent);
-    p.rulesMenu = &buildRulesMenu(scene, parent);
+    p.rulesMenu = &buildRulesPage(scene, parent, "RulesMenuBackButton", true);
     if (menu.bankruptButton) buildBankruptPanel(scene, *menu.bankruptButton);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace engine {
+class Camera;
 class Mesh;
 class Scene;
 }  // namespace engine
@@ -55,6 +56,9 @@ void buildBoardCameras(engine::Scene& scene);
 /// The four player panels (bound to PawnController.infoPanels), the centre-screen message and
 /// the view buttons (the sound switch and the camera switch, under "ViewButtons").
 void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::PawnController& pawns);
+/// The interface camera "UICamera": orthographic, one unit high, far from the board at
+/// kUiOriginX, drawing only kUiLayer (cleared to the table's colour unless told otherwise).
+engine::Camera& buildUiCamera(engine::Scene& scene);
 /// Places the panels, the heads-up buttons, the board cameras' views and the popups for the
 /// window's shape, again whenever it changes (built last: it lays out what the others made).
 void buildHudLayout(engine::Scene& scene, tycoon::PawnController& pawns);

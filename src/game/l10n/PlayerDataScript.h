@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
+
 namespace tycoon {
 
 class PlayerDataScript {
@@ -33,6 +37,12 @@ public:
     static std::string flagResourcePath(std::string_view country);
     /// The resource path of character picture number index: "Characters/" and the number.
     static std::string characterResourcePath(int index);
+
+    /// The flag picture of a country from the process's sprites, the flag of "Earth" when that
+    /// one is missing, or null while no flag pictures are registered (headless runs).
+    static engine::Sprite* getFlag(std::string_view country);
+    /// The picture of character number index, or null when there is none.
+    static engine::Sprite* getCharacterSprite(int index);
 };
 
 }  // namespace tycoon

@@ -46,7 +46,7 @@ bool isTurnButton(const std::string& name) {
 }  // namespace
 
 void GameMenuController::awake() {
-    instance() = this;
+    becomeInstance();
     GameScreens::install(this);
     GamePath::current().addListener(*this);
     registered = true;
@@ -67,7 +67,7 @@ bool GameMenuController::openSoloSetup() {
 }
 
 void GameMenuController::onDestroy() {
-    if (instance() == this) instance() = nullptr;
+    leaveInstance();
     if (!registered) return;
     if (&GameScreens::current() == this) GameScreens::install(nullptr);
     GamePath::current().removeListener(*this);
@@ -75,6 +75,8 @@ void GameMenuController::onDestroy() {
 }
 
 void GameMenuController::update() {
+    // Escape and the back key reach the pause page through its button's key.
+    backButtonHandler();
     const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
     if (clicked == "NewGameButton") {

@@ -5,7 +5,7 @@
 // panels (money, cards, whose turn it is).
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "game/frontend/MenuController.h"
 #include "game/session/GamePath.h"
 #include "game/session/GameScreens.h"
 #include "game/session/GameSession.h"
@@ -21,9 +21,8 @@ class UIDicesScript;
 
 class InfoPanelScript;
 
-class GameMenuController : public engine::Component, public GameScreens, public GameListener {
+class GameMenuController : public MenuController<GameMenuController>, public GameScreens, public GameListener {
 public:
-    static GameMenuController*& instance() { return GameSession::current().instance<GameMenuController>(); }
 
     struct Popups {
         engine::GameObject* gameUI = nullptr;
@@ -76,7 +75,7 @@ public:
     /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton", the pause
     /// page's ("PauseButton", "RulesButton", "RulesMenuBackButton", "MenuButton", "QuitButton"),
     /// the board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons) and
-    /// the panels' trade buttons.
+    /// the panels' trade buttons. The game scene's own scene changes load at once.
     void update() override;
 
     /// A panel's trade button ("TradeButton" and the seat): the composer with an empty offer

@@ -1,0 +1,197 @@
+#include "game/frontend/MainMenuController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/store/PrefsStore.h"
+#include "game/l10n/PlayerDataScript.h"
+#include "game/l10n/TranslatorUtil.h"
+#include "game/presentation/MusicScript.h"
+#include "game/presentation/SoundEffects.h"
+#include "game/progress/GameStateSaver.h"
+#include "game/progress/UserModel.h"
+#include "game/services/AdsController.h"
+#include "game/services/StatisticsUtil.h"
+#include "game/setup/GameManager.h"
+#include "game/setup/TimerUtil.h"
+#include "game/ui/InputManager.h"
+
+namespace tycoon {
+namespace {
+
+constexpr float kOnlineNoticeSeconds = 3.0f;
+
+void setShown(engine::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+
+// The click, consumed, with the menu's click sound and its analytics event when it has one.
+void take(const char* event) {
+    InputManager::clickedButton().clear();
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    if (event) StatisticsUtil::trackEvent(event);
+}
+
+}  // namespace
+
+MainMenuController::MainMenuController() {
+    registerMethod("refresh", &MainMenuController::refresh);
+    registerMethod("hideOnlineNotice", &MainMenuController::hideOnlineNotice);
+}
+
+void MainMenuController::awake() {
+    GameManager::instance().isOnline = false;
+    becomeInstance();
+}
+
+void MainMenuController::onDestroy() { leaveInstance(); }
+
+void MainMenuController::start() {
+    refresh();
+    invokeRepeating("refresh", 0.5f, 0.5f);
+    closeAllPages();
+    setShown(popups.homeMenu, true);
+    if (MusicScript* music = MusicScript::instance()) music->resume();
+    TimerUtil::release();
+}
+
+void MainMenuController::update() {
+    if (isLoadingScene) {
+        setShown(popups.homeMenu, false);
+        setShown(popups.loadingPage, true);
+        lateOpenScene();
+        isLoadingScene = false;
+        return;
+    }
+    backButtonHandler();
+    const std::string clicked = InputManager::clickedButton();
+    if (clicked.empty()) return;
+    if (clicked == "CountriesPopup") {
+        take("countries_page");
+        setShown(popups.countrySelrctorPopup, true);
+    } else if (clicked == "CharactersPopup") {
+        take("avatar_page");
+        setShown(popups.characterSelrctorPopup, true);
+    } else if (clicked == "NewGameButton") {
+        take("new_game_page");
+        startGame(true);
+    } else if (clicked == "LoadGameButton") {
+        take("load_game_page");
+        startGame(false);
+    } else if (clicked == "NewOnlineGameButton") {
+        // No online game can be played yet: the button says so rather than opening a game scene
+        // that would wait for a room forever.
+        take("online_game_page");
+        if (onlineNotice) {
+            onlineNotice->text = TranslatorUtil::translate("online play is coming");
+            onlineNotice->gameObject().setActive(true);
+            cancelInvoke("hideOnlineNotice");
+            invoke("hideOnlineNotice", kOnlineNoticeSeconds);
+        }
+    } else if (clicked == "BackButton") {
+        take(nullptr);
+        backButtonPressed();
+    } else if (clicked == "QuitButton") {
+        take(nullptr);
+        GameManager::instance().quit();
+    } else if (clicked == countryCloseButton || clicked == characterCloseButton) {
+        take(nullptr);
+        closeSelectorPopup(clicked == countryCloseButton ? popups.countrySelrctorPopup : popups.characterSelrctorPopup);
+    }
+}
+
+void MainMenuController::startGame(bool newGame) {
+    if (newGame) GameStateSaver::instance().removeSavedGame();
+    GameManager& gm = GameManager::instance();
+    gm.isOnline = false;
+    // The game scene opens on its way into a solo game: the continue popup for a saved game.
+    gm.setupOnOpen = true;
+    showAds();
+    loadScene("game");
+}
+
+void MainMenuController::refresh() {
+    GameManager& gm = GameManager::instance();
+    const std::string name = gm.getHumanName();
+    for (engine::TextMesh* t : playerNames)
+        if (t) t->text = name;
+    const std::string country = gm.country();
+    if (flag && (!flag->sprite || flag->sprite->name != country)) flag->sprite = PlayerDataScript::getFlag(country);
+    const int character = gm.character();
+    if (characterSprite && (!characterSprite->sprite || characterSprite->sprite->name != std::to_string(character)))
+        characterSprite->sprite = PlayerDataScript::getCharacterSprite(character);
+    const glm::vec4& color = colors[static_cast<size_t>(gm.getHumanColorIndex())];
+    for (engine::MeshRenderer* r : coloredMeshes)
+        if (r && r->sharedMaterial()) r->sharedMaterial()->color = color;
+    if (pointsAmount) pointsAmount->text = std::to_string(UserModel::instance().getPoints());
+}
+
+void MainMenuController::showAds() {
+    engine::PrefsStore& prefs = engine().prefs();
+    const int run = prefs.getInt("isFirstRun", 0);
+    if (run >= 3) AdsController::showInterstitial("first_run");
+    else prefs.setInt("isFirstRun", run + 1);
+}
+
+void MainMenuController::closeAllPages() {
+    for (engine::GameObject* page : {popups.homeMenu, popups.rulesMenu, popups.settingsMenu, popups.statisticsMenu,
+                                     popups.countrySelrctorPopup, popups.characterSelrctorPopup})
+        setShown(page, false);
+}
+
+void MainMenuController::backButtonPressed() {
+    MenuController::backButtonPressed();
+    // A choice popup stands over the home page: the back key closes it before it leaves.
+    if (shown(popups.countrySelrctorPopup) || shown(popups.characterSelrctorPopup)) {
+        closeAllPages();
+        setShown(popups.homeMenu, true);
+        return;
+    }
+    if (shown(popups.homeMenu)) {
+        GameManager::instance().quit();
+        return;
+    }
+    closeAllPages();
+    setShown(popups.homeMenu, true);
+}
+
+void MainMenuController::reload() { loadScene("menu"); }
+
+void MainMenuController::closeSelectorPopup(engine::GameObject* popup) {
+    setShown(popup, false);
+    setShown(popups.homeMenu, true);
+}
+
+void MainMenuController::hideOnlineNotice() {
+    if (onlineNotice) onlineNotice->gameObject().setActive(false);
+}
+
+void HomeMenuScript::onEnable() { setShown(loadAutoSaveButton, GameStateSaver::instance().isGameSaved()); }
+
+void HomeMenuScript::update() {
+    const std::string clicked = InputManager::clickedButton();
+    MainMenuController* menu = MainMenuController::instance();
+    if (clicked.empty() || !menu) return;
+    MainMenuController::Popups& p = menu->popups;
+    engine::GameObject* page = nullptr;
+    const char* event = nullptr;
+    if (clicked == "HomeMenu_SettingsButton") page = p.settingsMenu, event = "settings_page";
+    else if (clicked == "HomeMenu_StatisticsButton") page = p.statisticsMenu, event = "stats_page";
+    else if (clicked == "HomeMenu_RulesButton") page = p.rulesMenu, event = "rules_page";
+    else if (clicked == "HomeMenu_CountriesButton") {
+        take("countries_page");
+        setShown(p.countrySelrctorPopup, true);  // over the home page, which stays
+        return;
+    } else {
+        return;
+    }
+    take(event);
+    setShown(p.homeMenu, false);
+    setShown(page, true);
+}
+
+}  // namespace tycoon
