@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `tycoon` as a player starts it. Bad arguments get one line and status 2. With no display: one line that says so and how to play
 # headless, and exit status 69 (`make run` then plays a robot game in the terminal). Under Xvfb:
-# the window opens, the intro gives way to the menu, which opens the game scene of a solo game on its setup popups, and the game quits
-# cleanly when asked to (SIGTERM, which arrives the way closing the window does).
+# the window opens, the intro gives way to the menu, which stays until a button leads on, and the game quits cleanly when asked
+# to (SIGTERM, which arrives the way closing the window does).
 set -u
 tycoon="$1"
 work=$(mktemp -d)
@@ -45,17 +45,18 @@ logfile="$work/state/globe-tycoon/tycoon.log"
 XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' bash -c '
     "$0" --data-dir "$1" > "$2" 2>&1 &
     pid=$!
-    for i in $(seq 1 600); do grep -q "scene started: game" "$3" 2>/dev/null && break; sleep 0.1; done
-    sleep 1
+    for i in $(seq 1 600); do grep -q "scene started: menu" "$3" 2>/dev/null && break; sleep 0.1; done
+    sleep 2
     kill -TERM $pid
     wait $pid' "$tycoon" "$work/b" "$work/terminal" "$logfile"
 code=$?
 log=$(cat "$logfile" 2>/dev/null)
 terminal=$(cat "$work/terminal")
 [ "$code" -eq 0 ] || fail "the game did not end cleanly (status $code):" "$terminal"
-for line in "window: 1280x720" "scene started: menu" "solo game against the robots" "scene started: game"; do
+for line in "window: 1280x720" "scene started: intro" "scene started: menu"; do
     echo "$log" | grep -q "$line" || fail "missing \"$line\" in the log file:" "$log"
 done
 if echo "$log" | grep -q "^error: "; then fail "errors in:" "$log"; fi
+if echo "$log" | grep -q "scene started: game"; then fail "the menu went on to a game by itself:" "$log"; fi
 if echo "$terminal" | grep -q -e "scene started" -e "^window: "; then fail "the game's own lines in the terminal:" "$terminal"; fi
-echo "ok: the window played the intro, the menu and a solo game"
+echo "ok: the window played the intro and stayed in the menu"

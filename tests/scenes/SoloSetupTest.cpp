@@ -63,7 +63,7 @@ struct Lines : tycoon::GameListener {
     }
 };
 
-// One run of the game (GameRun): the menu hands over to the game scene of a solo game, as `tycoon` does.
+// One run of the game (GameRun): from the menu into the game scene of a solo game, as its buttons go.
 struct GameRun {
     engine::Engine& e;
     engine::HeadlessBackend hb{e};

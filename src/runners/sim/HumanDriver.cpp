@@ -227,6 +227,17 @@ void HumanDriver::tap(int square) {
         const auto* collider = object.getComponent<engine::BoxCollider>();
         const glm::vec3 centre = object.transform().transformPoint(collider ? collider->center() : glm::vec3(0.0f));
         const glm::vec2 at = glm::vec2(board->worldToScreenPoint(centre));
+        // The interface takes a touch before the board: a square under a way out of the game (the
+        // pause page's MENU) is not tapped, as such a button is never pressed.
+        if (engine::Camera* ui = uiCamera(engine())) {
+            const engine::Ray front = ui->screenPointToRay(at);
+            const auto cover = engine().physics().raycast(front.origin, front.direction, std::numeric_limits<float>::infinity(),
+                                                          tycoon::InputManager::kTouchLayers);
+            if (cover && cover->object && leavesTheGame(cover->object->name)) {
+                settle = kSettleFrames;
+                return;
+            }
+        }
         const engine::Ray ray = board->screenPointToRay(at);
         const auto hit = engine().physics().raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
                                                     tycoon::InputManager::kTouchLayers);

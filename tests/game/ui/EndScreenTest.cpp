@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "game/frontend/MainMenuController.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
@@ -151,8 +152,7 @@ TEST(EndScreen, AfterTheLastRobotsBankruptcyNothingMoreIsPlayed) {
     EXPECT_FALSE(GameSceneTable::shown(t.menu->endTurnButton));
 }
 
-// NEW GAME goes back to the new-game popup, the menu button to the menu (which hands over to the
-// new-game popup until it has screens of its own), QUIT leaves.
+// NEW GAME goes back to the new-game popup, the menu button to the menu's home page, QUIT leaves.
 TEST(EndScreen, ItsButtonsStartAgainGoToTheMenuOrLeave) {
     for (const char* button : {"NewGameButton", "WinLooseMenu_MenuButton", "QuitButton"}) {
         SCOPED_TRACE(button);
@@ -170,6 +170,8 @@ TEST(EndScreen, ItsButtonsStartAgainGoToTheMenuOrLeave) {
             EXPECT_TRUE(GameSceneTable::shown(tycoon::GameMenuController::instance()->popups.startMenu)) << "the new-game popup";
         } else {
             EXPECT_EQ(t.e.activeScene().name(), scenes::kMenu);
+            ASSERT_NE(tycoon::MainMenuController::instance(), nullptr);
+            EXPECT_TRUE(GameSceneTable::shown(tycoon::MainMenuController::instance()->popups.homeMenu));
         }
         EXPECT_FALSE(tycoon::GameStateSaver::instance().isGameSaved());
     }

@@ -10,7 +10,9 @@
 #include "GameSceneTable.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "game/frontend/MainMenuController.h"
 #include "game/setup/TimerUtil.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -131,6 +133,23 @@ TEST_F(PausePage, WithoutAVideoTheDebtOfferIsHiddenAndAPressIsRefused) {
     EXPECT_TRUE(GameSceneTable::shown(t.menu->bankruptButton));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Event Tracked: rewarded_interstitial_not_available"), lines.end());
     engine::log::setSink(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// MENU leaves the paused game for the menu, which opens on its home page with the clock running.
+TEST_F(PausePage, MenuGoesToTheMenuSceneWithTheClockRunningAgain) {
+    t.press("PauseButton");
+    ASSERT_TRUE(tycoon::TimerUtil::paused());
+    t.press("MenuButton");
+    ASSERT_TRUE(t.hb.runUntil([&] { return tycoon::MainMenuController::instance() != nullptr; }, 2.0));
+    t.hb.runFrames(2);
+    EXPECT_EQ(t.e.activeScene().name(), scenes::kMenu);
+    EXPECT_TRUE(GameSceneTable::shown(tycoon::MainMenuController::instance()->popups.homeMenu));
+    EXPECT_FALSE(tycoon::TimerUtil::paused());
+    EXPECT_EQ(t.e.time().timeScale, 1.0f);
 }
 
 }  // namespace
