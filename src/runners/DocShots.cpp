@@ -20,6 +20,15 @@ DocShot popup(const std::string& name, std::uint64_t seed = 3, std::string lang 
     return d;
 }
 
+DocShot menuPage(const std::string& page, std::string lang = "EN") {
+    DocShot d{"menu-" + page + (lang == "EN" ? "" : "-" + lang) + ".png", {}};
+    d.settings.seed = 3;
+    d.settings.scene = "menu";
+    d.settings.page = page;
+    d.settings.lang = std::move(lang);
+    return d;
+}
+
 }  // namespace
 
 std::vector<DocShot> docShots() {
@@ -44,6 +53,11 @@ std::vector<DocShot> docShots() {
         popup("bankrupt"),
         popup("pause"),
         popup("end"),
+        menuPage("home"),
+        menuPage("home", "RU"),
+        menuPage("settings"),
+        menuPage("statistics"),
+        menuPage("rules"),
     };
 }
 

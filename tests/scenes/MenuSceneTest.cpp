@@ -204,6 +204,20 @@ TEST(MenuScene, TheBackKeyReturnsHomeFromEveryPageAndLeavesFromHome) {
     EXPECT_TRUE(m.e.quitRequested()) << "the back key on the home page leaves";
 }
 
+// On the way into a game (the new-game popup, before a game runs) the back key returns to the menu.
+TEST(MenuScene, TheBackKeyOnTheNewGamePopupReturnsToTheMenu) {
+    MenuRun m;
+    m.touch("NewGameButton");
+    ASSERT_TRUE(m.hb.runUntil([&] { return m.inGame(); }, 2.0));
+    m.hb.runFrames(2);
+    ASSERT_TRUE(shown(tycoon::GameMenuController::instance()->popups.startMenu));
+    engine::Input::of(m.e).pressBackKey();
+    ASSERT_TRUE(m.hb.runUntil([&] { return m.inMenu(); }, 2.0));
+    m.hb.runFrames(2);
+    EXPECT_TRUE(shown(m.pages().homeMenu));
+    EXPECT_FALSE(m.e.quitRequested());
+}
+
 // Russian from the settings page: the menu is made again and every text of it that is not a name
 // or a number changes; English again brings back the very same texts.
 TEST(MenuScene, ALanguageSwitchRemakesEveryTextOfTheMenuInThatLanguage) {

@@ -75,7 +75,6 @@ void GameMenuController::onDestroy() {
 }
 
 void GameMenuController::update() {
-    // Escape and the back key reach the pause page through its button's key.
     backButtonHandler();
     const std::string& clicked = InputManager::clickedButton();
     if (clicked.empty()) return;
@@ -127,6 +126,11 @@ void GameMenuController::update() {
         hidePlayerActionButtons();
         pc->endTurnPressed();
     }
+}
+
+void GameMenuController::backButtonPressed() {
+    MenuController::backButtonPressed();
+    if (shown(popups.startMenu) || shown(popups.loadSavedGameMenu)) GameManager::instance().backToMainMenu();
 }
 
 void GameMenuController::openTradeWith(const std::string& seatText) {

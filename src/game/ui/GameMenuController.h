@@ -77,6 +77,9 @@ public:
     /// the board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons) and
     /// the panels' trade buttons. The game scene's own scene changes load at once.
     void update() override;
+    /// The back key on the way into a solo game (the new-game or continue popup, before a game
+    /// runs) goes back to the menu; elsewhere the pause page's key answers it.
+    void backButtonPressed() override;
 
     /// A panel's trade button ("TradeButton" and the seat): the composer with an empty offer
     /// from the human to that seat; refused with the fail sound while another popup is open or
