@@ -7,19 +7,14 @@
 // Needs a display: without one it runs itself again under xvfb-run (Mesa's software GL). Each
 // run is a fresh process (started by this one, which notes the moment it starts it), so the
 // start-up figure covers loading the program, opening the window and drawing the intro.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "WindowBench.h"
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,18 +26,9 @@
 
 namespace {
 
-double monotonicNow() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);  // every thread of the process, Mesa's included
-    auto s = [](const timeval& v) { return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) * 1e-6; };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
+using windowbench::cpuSeconds;
+using windowbench::median;
+using windowbench::monotonicNow;
 
 // VmRSS or VmHWM of this process, in MB.
 double memoryMb(const char* field) {
@@ -56,17 +42,9 @@ double memoryMb(const char* field) {
 // One measured run, in the child process. Prints "first_frame_ms idle_cpu_percent rss_mb peak_mb
 // frame_cpu_ms_p50 frame_cpu_ms_p95 frames WxH".
 int child(double startedAt, double idleSeconds) {
-    engine::log::setLevel(engine::LogLevel::Warning);
     engine::Engine e(1);
-    e.setPrefs(engine::makeMemoryStore());
-    scenes::registerAll(e);
     engine::WindowBackend window(e);
-    if (const std::string why = window.open(); !why.empty()) {
-        std::fprintf(stderr, "bench_window: %s\n", why.c_str());
-        return 1;
-    }
-    e.loadSceneNow(scenes::kIntro);
-    window.runFrame();
+    if (!windowbench::openOnTheIntro(e, window, "bench_window")) return 1;
     const double firstFrame = monotonicNow() - startedAt;
 
     // Straight into a seated game whose first turn is the human's: the game waits for a touch.
@@ -102,60 +80,23 @@ int child(double startedAt, double idleSeconds) {
     return 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    if (const char* t0 = std::getenv("TYCOON_BENCH_STARTED_AT"))
-        return child(std::strtod(t0, nullptr), argc > 2 ? std::strtod(argv[2], nullptr) : 5.0);
-
+    if (const std::optional<double> t0 = windowbench::startedAt()) return child(*t0, argc > 2 ? std::strtod(argv[2], nullptr) : 5.0);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double idle = argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 5.0;
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("TYCOON_BENCH_UNDER_XVFB")) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-            std::fprintf(stderr, "bench_window: no display and no xvfb-run\n");
-            return 1;
-        }
-        const std::string cmd = "TYCOON_BENCH_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24' '" + self + "' " +
-                                std::to_string(runs) + " " + std::to_string(idle);
-        return std::system(cmd.c_str()) == 0 ? 0 : 1;
-    }
+    if (const std::optional<int> status = windowbench::againUnderXvfb("bench_window", runs, idle)) return *status;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<double> first, cpu, rss, peak, p50, p95;
     std::string size;
     for (int r = 0; r < runs; ++r) {
-        int fds[2];
-        if (pipe(fds) != 0) return 1;
-        const double startedAt = monotonicNow();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            setenv("TYCOON_BENCH_STARTED_AT", std::to_string(startedAt).c_str(), 1);
-            const std::string idleArg = std::to_string(idle);
-            execl(self.c_str(), self.c_str(), "1", idleArg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string out;
-        char buf[256];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const std::string out = windowbench::runFresh(idle).value_or("");
         double f[6];
         unsigned long frames = 0;
         char dims[32] = {};
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %lu %31s", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &frames, dims) != 8) {
+        if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %lu %31s", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &frames, dims) != 8) {
             std::fprintf(stderr, "bench_window: run %d failed\n%s", r + 1, out.c_str());
             return 1;
         }

@@ -95,10 +95,6 @@ private:
     int width_ = -1, height_ = -1;
 };
 
-GameObject& band(engine::Scene& scene, GameObject& root, float top, float width, const vec4& color) {
-    return shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {width - 0.04f, 0.036f}, 0.01f, color);
-}
-
 // A page's card with its band and title; its size joins the layout.
 GameObject& page(engine::Scene& scene, GameObject& parent, MenuLayout& layout, const std::string& name, vec2 size, Words title) {
     GameObject& root = card(scene, parent, name, size.y, size.x);
