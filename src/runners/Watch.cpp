@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Engine.h"
@@ -65,7 +66,15 @@ Outcome watchGame(const WatchSettings& s) {
 
     std::optional<std::chrono::steady_clock::time_point> endedAt;
     bool pictured = false;
+    // What the driver did, kept before each frame: the frame that leaves for the menu takes the
+    // game scene, and the driver with it.
+    int presses = 0;
+    std::vector<std::string> faults;
     while (window.isOpen() && !engine.quitRequested()) {
+        if (driver && engine.activeScene().name() == scenes::kGame) {
+            presses = driver->getPresses();
+            if (driver->getFaults().size() != faults.size()) faults = driver->getFaults();
+        }
         window.runFrame();
         // A popup that pauses the game gives back the normal pace when it closes; the watched
         // game's normal pace is the chosen speed.
@@ -104,9 +113,8 @@ Outcome watchGame(const WatchSettings& s) {
         if (since > kEndScreenHoldSeconds) break;
     }
     if (!endedAt) std::printf("the window was closed after %d turns\n", show->turnsPlayed());
-    if (driver)
-        std::printf("the human driver pressed %d times, %zu screen faults\n", driver->getPresses(), driver->getFaults().size());
-    for (const std::string& fault : driver ? driver->getFaults() : std::vector<std::string>{}) std::printf("  %s\n", fault.c_str());
+    if (driver) std::printf("the human driver pressed %d times, %zu screen faults\n", presses, faults.size());
+    for (const std::string& fault : faults) std::printf("  %s\n", fault.c_str());
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "game/frontend/MainMenuController.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/ChangeCameraScript.h"
@@ -121,6 +122,41 @@ TEST(HudLayout, AtEveryWindowShapeThePanelsAndButtonsKeepOffTheBoardAndInsideThe
         const Box buy = onScreen(*menu.popups.buyMenu, ui);
         EXPECT_TRUE(buy.inside(window)) << shape.width << "x" << shape.height << ": the buy offer " << buy;
         menu.popups.buyMenu->setActive(false);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the menu, shown in turn, lies inside the window at every shape.
+TEST(MenuLayout, AtEveryWindowShapeEveryPageOfTheMenuLiesInsideTheWindow) {
+    engine::Engine e{2};
+    engine::HeadlessBackend hb{e};
+    scenes::registerAll(e);
+    ASSERT_TRUE(e.loadSceneNow(scenes::kMenu));
+    hb.runFrames(2);
+    tycoon::MainMenuController& menu = *tycoon::MainMenuController::instance();
+    const engine::Camera& ui = *e.find("UICamera")->getComponent<engine::Camera>();
+    const auto& p = menu.popups;
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape& shape : {Shape{1280, 720}, Shape{640, 480}, Shape{800, 600}, Shape{2560, 1080}, Shape{1000, 1000},
+                               Shape{720, 1280}, Shape{480, 900}}) {
+        engine::Screen::of(e).width = shape.width;
+        engine::Screen::of(e).height = shape.height;
+        hb.runFrames(1);
+        const Box window{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        for (engine::GameObject* page : {p.homeMenu, p.settingsMenu, p.statisticsMenu, p.rulesMenu, p.countrySelrctorPopup,
+                                         p.characterSelrctorPopup, p.loadingPage}) {
+            const bool was = page->activeSelf();
+            page->setActive(true);
+            const Box b = onScreen(*page, ui);
+            page->setActive(was);
+            EXPECT_FALSE(b.empty()) << page->name;
+            EXPECT_TRUE(b.inside(window)) << shape.width << "x" << shape.height << ": " << page->name << " " << b;
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "game/frontend/MainMenuController.h"
 #include "game/frontend/ScoresScript.h"
 #include "game/frontend/SettingsMenuController.h"
+#include "game/l10n/TranslatorUtil.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
@@ -165,6 +166,9 @@ TEST(MenuScene, OnlineGameSaysItIsComingAndStaysInTheMenu) {
     EXPECT_EQ(m.e.prefs().getInt("isFirstRun", 0), 0) << "no game was started";
     m.hb.runFor(4.0);
     EXPECT_FALSE(shown(&m.menu().onlineNotice->gameObject()));
+    tycoon::TranslatorUtil::getInstance().setLanguage("RU");
+    m.touch("NewOnlineGameButton");
+    EXPECT_EQ(m.menu().onlineNotice->text, "игра по сети скоро появится");
 }
 
 // The back key (and the pages' back buttons) return to the home page; a choice popup over the

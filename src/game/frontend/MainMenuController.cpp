@@ -172,26 +172,37 @@ void MainMenuController::hideOnlineNotice() {
 
 void HomeMenuScript::onEnable() { setShown(loadAutoSaveButton, GameStateSaver::instance().isGameSaved()); }
 
+namespace {
+// The home page's buttons that put another page in its place.
+struct PageButton {
+    const char* button;
+    const char* event;
+    engine::GameObject* MainMenuController::Popups::*page;
+};
+constexpr PageButton kPageButtons[] = {
+    {"HomeMenu_SettingsButton", "settings_page", &MainMenuController::Popups::settingsMenu},
+    {"HomeMenu_StatisticsButton", "stats_page", &MainMenuController::Popups::statisticsMenu},
+    {"HomeMenu_RulesButton", "rules_page", &MainMenuController::Popups::rulesMenu},
+};
+}  // namespace
+
 void HomeMenuScript::update() {
     const std::string clicked = InputManager::clickedButton();
     MainMenuController* menu = MainMenuController::instance();
     if (clicked.empty() || !menu) return;
     MainMenuController::Popups& p = menu->popups;
-    engine::GameObject* page = nullptr;
-    const char* event = nullptr;
-    if (clicked == "HomeMenu_SettingsButton") page = p.settingsMenu, event = "settings_page";
-    else if (clicked == "HomeMenu_StatisticsButton") page = p.statisticsMenu, event = "stats_page";
-    else if (clicked == "HomeMenu_RulesButton") page = p.rulesMenu, event = "rules_page";
-    else if (clicked == "HomeMenu_CountriesButton") {
+    if (clicked == "HomeMenu_CountriesButton") {
         take("countries_page");
         setShown(p.countrySelrctorPopup, true);  // over the home page, which stays
         return;
-    } else {
-        return;
     }
-    take(event);
-    setShown(p.homeMenu, false);
-    setShown(page, true);
+    for (const PageButton& b : kPageButtons)
+        if (clicked == b.button) {
+            take(b.event);
+            setShown(p.homeMenu, false);
+            setShown(p.*b.page, true);
+            return;
+        }
 }
 
 }  // namespace tycoon

@@ -75,6 +75,8 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"the trade is off: its squares changed hands", "сделка отменена: поля сменили владельца"},
     // A trade refused because a side spent its cash before it was carried out.
     {"the trade is off: its cash is no longer there", "сделка отменена: денег на неё больше нет"},
+    // The main menu.
+    {"online play is coming", "игра по сети скоро появится"},
 };
 
 
