@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
 
 namespace tycoon {
 namespace {
@@ -301,6 +302,14 @@ std::string PlayerDataScript::flagResourcePath(std::string_view country) {
 
 std::string PlayerDataScript::characterResourcePath(int index) {
     return "Characters/" + std::to_string(index);
+}
+
+engine::Sprite* PlayerDataScript::getFlag(std::string_view country) {
+    return engine::SpriteRegistry::instance().find(flagResourcePath(country));
+}
+
+engine::Sprite* PlayerDataScript::getCharacterSprite(int index) {
+    return engine::SpriteRegistry::instance().find(characterResourcePath(isCharacter(index) ? index : 0));
 }
 
 }  // namespace tycoon

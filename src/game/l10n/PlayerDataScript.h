@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
+
 namespace tycoon {
 
 class PlayerDataScript {
@@ -33,6 +37,16 @@ public:
     static std::string flagResourcePath(std::string_view country);
     /// The resource path of character picture number index: "Characters/" and the number.
     static std::string characterResourcePath(int index);
+
+    /// How many character pictures there are: numbers 0 .. kCharacterCount - 1.
+    static constexpr int kCharacterCount = 16;
+    /// Whether index numbers a character picture.
+    static bool isCharacter(int index) { return index >= 0 && index < kCharacterCount; }
+    /// The flag of a country, at flagResourcePath; null while no pictures are registered.
+    static engine::Sprite* getFlag(std::string_view country);
+    /// Character picture number index (number 0 for a number that names none); null while no
+    /// pictures are registered.
+    static engine::Sprite* getCharacterSprite(int index);
 };
 
 }  // namespace tycoon
