@@ -88,8 +88,16 @@ float UiScrollView::viewWidth() const {
     return rect ? rect->size.x : 0.0f;
 }
 
+std::vector<Transform*> UiScrollView::cells() const {
+    std::vector<Transform*> out;
+    if (content)
+        for (Transform* c : content->children())
+            if (!c->gameObject().isDestroyed()) out.push_back(c);
+    return out;
+}
+
 float UiScrollView::contentWidth() const {
-    return content ? 2.0f * padding + cellWidth * static_cast<float>(content->childCount()) : 0.0f;
+    return content ? 2.0f * padding + cellWidth * static_cast<float>(cells().size()) : 0.0f;
 }
 
 // The content's origin is its left edge; at normalised position 0 it stands at the window's left.
@@ -116,26 +124,29 @@ void UiScrollView::moveTo(float contentX) {
     content->setLocalPosition(p);
 }
 
+void UiScrollView::relayout() {
+    laidOut_ = -1;
+    layout();
+}
+
 void UiScrollView::layout() {
     if (!content) return;
-    const auto& children = content->children();
-    const float x = content->localPosition().x;
-    if (laidOut_ != static_cast<int>(children.size())) {
-        for (size_t i = 0; i < children.size(); ++i) {
-            glm::vec3 p = children[i]->localPosition();
+    const std::vector<Transform*> row = cells();
+    if (laidOut_ != static_cast<int>(row.size())) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            glm::vec3 p = row[i]->localPosition();
             p.x = padding + cellWidth * (static_cast<float>(i) + 0.5f);
-            children[i]->setLocalPosition(p);
+            row[i]->setLocalPosition(p);
         }
-        laidOut_ = static_cast<int>(children.size());
+        laidOut_ = static_cast<int>(row.size());
         shownValid_ = false;
-        moveTo(x);  // a shorter list may leave the content past its end
+        moveTo(content->localPosition().x);  // a shorter list may leave the content past its end
     }
     if (shownValid_ && shownAt_ == content->localPosition().x) return;
     // Only what the window shows is active.
     const float half = viewWidth() / 2.0f + cellWidth / 2.0f;
-    for (Transform* c : content->children()) {
-        const float at = content->localPosition().x + c->localPosition().x;
-        const bool inside = std::abs(at) <= half;
+    for (Transform* c : row) {
+        const bool inside = std::abs(content->localPosition().x + c->localPosition().x) <= half;
         if (c->gameObject().activeSelf() != inside) c->gameObject().setActive(inside);
     }
     shownAt_ = content->localPosition().x;

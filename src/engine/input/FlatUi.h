@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera;
+class Transform;
 class GameObject;
 
 /// One pointer event of the flat interface.
@@ -102,6 +103,11 @@ public:
     float contentWidth() const;
     /// Whether it is being dragged or still gliding.
     bool moving() const { return dragging_ || velocity_ != 0.0f; }
+    /// Ends the glide where the content stands.
+    void stopMovement() { velocity_ = 0.0f; }
+    /// Lays the cells out again now (after the content's children changed order), and shows
+    /// only those the window shows.
+    void relayout();
 
     void onBeginDrag(const UiPointerEvent& event) override;
     void onDrag(const UiPointerEvent& event) override;
@@ -112,6 +118,7 @@ public:
 
 private:
     float viewWidth() const;
+    std::vector<Transform*> cells() const;  // the content's children that are not destroyed
     void moveTo(float contentX);
     void layout();
 
