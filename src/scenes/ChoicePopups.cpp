@@ -30,13 +30,14 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kCardWidth = 0.96f;
+constexpr float kCountryCardWidth = 1.18f;
 constexpr float kCountryCardHeight = 0.48f;
 constexpr float kCharacterCardHeight = 0.44f;
 // The flag list is laid out in list units: an item is 18 to 22 of them, one of them this many
 // interface units.
-constexpr float kListUnit = 0.004f;
-constexpr float kCell = 30.0f;          // list units per item
-constexpr float kViewWidth = 200.0f;    // list units: the window shows about seven items
+constexpr float kListUnit = 0.0045f;
+constexpr float kCell = 32.0f;          // list units per item
+constexpr float kViewWidth = 192.0f;    // list units: the window shows six items
 constexpr float kViewHeight = 40.0f;
 constexpr glm::vec4 kMarker = palette::kChanceInk;
 constexpr glm::vec4 kCentre{1.0f, 1.0f, 1.0f, 0.07f};
@@ -55,13 +56,12 @@ public:
 };
 
 // The card of a popup under root: shadow, face and edge, fitted to the window.
-GameObject& card(engine::Scene& scene, GameObject& root, float height) {
+GameObject& card(engine::Scene& scene, GameObject& root, vec2 size) {
     GameObject& c = cards::child(scene, root, "Card");
-    cards::shape(scene, c, "Shadow", {0.008f, -0.01f, 0.012f}, {kCardWidth + 0.01f, height + 0.01f}, cards::kCorner + 0.005f,
-                 {0, 0, 0, 0.45f});
-    cards::shape(scene, c, "Background", {0, 0, 0.010f}, {kCardWidth, height}, cards::kCorner, palette::kPanel);
-    cards::shape(scene, c, "Edge", {0, 0, 0.009f}, {kCardWidth, height}, cards::kCorner, palette::kPanelEdge, 0.0025f);
-    c.addComponent<FitToWindow>().size = {kCardWidth, height};
+    cards::shape(scene, c, "Shadow", {0.008f, -0.01f, 0.012f}, size + vec2(0.01f), cards::kCorner + 0.005f, {0, 0, 0, 0.45f});
+    cards::shape(scene, c, "Background", {0, 0, 0.010f}, size, cards::kCorner, palette::kPanel);
+    cards::shape(scene, c, "Edge", {0, 0, 0.009f}, size, cards::kCorner, palette::kPanelEdge, 0.0025f);
+    c.addComponent<FitToWindow>().size = size;
     return c;
 }
 
@@ -90,7 +90,7 @@ tycoon::FlagItemScript& flagItemTemplate(engine::Scene& scene) {
     item.addComponent<engine::UiRect>().size = {22.0f, 22.0f};
     auto& flag = ui.child(item, "Image", {0, 2.0f, -0.5f}).addComponent<engine::SpriteRenderer>();
     flag.size = {22.0f, 16.5f};
-    engine::TextMesh& name = ui.text(item, "Text", {0, -12.0f, -0.5f}, kit::TextStyle(4.4f, false, palette::kPanelDim));
+    engine::TextMesh& name = ui.text(item, "Text", {0, -12.5f, -0.5f}, kit::TextStyle(5.0f, false, palette::kPanelDim));
     kit::fitted(name, kCell - 2.0f);
     return item.addComponent<tycoon::FlagItemScript>();
 }
@@ -102,12 +102,12 @@ void buildCountryPopup(engine::Scene& scene, GameObject& root) {
     ensureEventSystem(scene);
     const kit::Builder ui(scene, kUiLayer);
     auto& menu = root.addComponent<tycoon::CountrySelrctorMenuScript>();
-    GameObject& c = card(scene, root, kCountryCardHeight);
+    GameObject& c = card(scene, root, {kCountryCardWidth, kCountryCardHeight});
     const float top = kCountryCardHeight / 2.0f;
     cards::say(cards::text(scene, c, "Title", {0, top - 0.045f, 0}, 0.03f, true, palette::kPanelDim),
                {"CHOOSE YOUR COUNTRY", "ВЫБЕРИТЕ СТРАНУ"});
     engine::TextMesh& countryName = cards::text(scene, c, "CountryName", {0, top - 0.125f, 0}, 0.052f);
-    kit::fitted(countryName, kCardWidth - 0.08f);
+    kit::fitted(countryName, kCountryCardWidth - 0.12f);
 
     // The carousel: its window, the mark of its middle, and the row of items.
     GameObject& list = ui.child(c, "FlagList", {0, 0.0f, 0});
@@ -127,10 +127,12 @@ void buildCountryPopup(engine::Scene& scene, GameObject& root) {
     flags.scrollRect = &scroll;
     flags.centerPoint = centre.getComponent<engine::UiRect>();
 
-    const float arrowX = kViewWidth * kListUnit / 2.0f + 0.035f;
+    // The arrows stand beyond the items, which reach half a cell past the window's edge (and
+    // nearer the camera, so a touch on an arrow is the arrow's).
+    const float arrowX = (kViewWidth + kCell) * kListUnit / 2.0f + 0.035f;
     const vec2 arrow{0.05f, 0.1f};
-    button(scene, c, "PreviousButton", {-arrowX, 0.0f, 0}, arrow, {"\u25C0", nullptr}).onClick = [&flags] { flags.onPrevous(); };
-    button(scene, c, "NextButton", {arrowX, 0.0f, 0}, arrow, {"\u25B6", nullptr}).onClick = [&flags] { flags.onNext(); };
+    button(scene, c, "PreviousButton", {-arrowX, 0.0f, -0.01f}, arrow, {"\u25C0", nullptr}).onClick = [&flags] { flags.onPrevous(); };
+    button(scene, c, "NextButton", {arrowX, 0.0f, -0.01f}, arrow, {"\u25B6", nullptr}).onClick = [&flags] { flags.onNext(); };
     button(scene, c, "CloseButton", {0, -top + 0.07f, 0}, {0.24f, cards::kButtonHeight}, {"CLOSE", "ЗАКРЫТЬ"}).onClick = [&menu] {
         menu.onClose();
     };
@@ -141,7 +143,7 @@ void buildCharacterPopup(engine::Scene& scene, GameObject& root) {
     ensureEventSystem(scene);
     const kit::Builder ui(scene, kUiLayer);
     auto& popup = root.addComponent<tycoon::SelectCharacterPopupScript>();
-    GameObject& c = card(scene, root, kCharacterCardHeight);
+    GameObject& c = card(scene, root, {kCardWidth, kCharacterCardHeight});
     const float top = kCharacterCardHeight / 2.0f;
     cards::say(cards::text(scene, c, "Title", {0, top - 0.05f, 0}, 0.034f), {"CHOOSE YOUR CHARACTER", "ВЫБЕРИТЕ ПЕРСОНАЖА"});
 

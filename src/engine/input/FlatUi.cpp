@@ -143,8 +143,8 @@ void UiScrollView::layout() {
         moveTo(content->localPosition().x);  // a shorter list may leave the content past its end
     }
     if (shownValid_ && shownAt_ == content->localPosition().x) return;
-    // Only what the window shows is active.
-    const float half = viewWidth() / 2.0f + cellWidth / 2.0f;
+    // Only the cells whose middle the window shows are active.
+    const float half = viewWidth() / 2.0f;
     for (Transform* c : row) {
         const bool inside = std::abs(content->localPosition().x + c->localPosition().x) <= half;
         if (c->gameObject().activeSelf() != inside) c->gameObject().setActive(inside);

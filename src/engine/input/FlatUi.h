@@ -86,8 +86,8 @@ public:
 /// children stand in a row of cells (each cellWidth wide, padding before the first and after
 /// the last), in their order. The content is dragged, glides on after the finger lifts, slowing
 /// by decelerationRate a second, and turns a cell per wheel notch; it stays within its ends. Only
-/// the children whose middle is inside the window (with half a cell to spare) are active, so a
-/// long list draws only what shows.
+/// the children whose middle is inside the window are active, so a long list draws only what
+/// shows.
 class UiScrollView : public Component, public UiDragHandler, public UiScrollHandler {
 public:
     Transform* content = nullptr;
