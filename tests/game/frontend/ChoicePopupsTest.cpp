@@ -12,6 +12,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -263,6 +264,13 @@ TEST_F(ChoicePopups, WhileAPopupIsOpenNoTouchReachesTheMenusButtons) {
         EXPECT_FALSE(object(root).activeSelf()) << root;
         EXPECT_FALSE(tycoon::InputManager::isLocked());
     }
+    // A scene left with a popup open does not leave the next one locked.
+    object("countrySelrctorPopup").setActive(true);
+    hb.runFrames(1);
+    ASSERT_TRUE(tycoon::InputManager::isLocked());
+    e.registerScene("next", [](engine::Scene&) {});
+    ASSERT_TRUE(e.loadSceneNow("next"));
+    EXPECT_FALSE(tycoon::InputManager::isLocked());
 }
 
 TEST(ChoiceSettings, AStoredCharacterThatNamesNoPictureReadsAsTheFirst) {
