@@ -13,7 +13,12 @@
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
 #include "runners/Programs.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "runners/sim/HumanDriver.h"
+#include "scenes/ChoicePopups.h"
+#include "scenes/GameLook.h"
 #include "scenes/Scenes.h"
 
 namespace runners {
@@ -28,6 +33,7 @@ class Stage {
 public:
     explicit Stage(engine::Engine& e) : e_(e) {}
 
+    engine::Engine& engine() { return e_; }
     tycoon::GameMenuController::Popups& popups() { return tycoon::GameMenuController::instance()->popups; }
 
     // Frames until the condition holds; false when the game time runs out first.
@@ -95,7 +101,39 @@ private:
 struct Popup {
     const char* name;
     bool (*reach)(Stage&);
+    /// Shown over the menu's choice popups' stage, not in a solo game.
+    bool inMenu = false;
 };
+
+// A popup of the menu's stage opened as its button opens it, and given a moment to settle.
+bool showMenuPopup(Stage& s, engine::Engine& e, const char* root) {
+    engine::GameObject* popup = e.activeScene().find(root, true);
+    if (!popup) return false;
+    popup->setActive(true);
+    s.wait(3.0);
+    return popup->activeInHierarchy();
+}
+
+// Every flag at once, in the order of the country list, as a sheet to look them over by.
+bool flagSheet(Stage& s, engine::Engine& e) {
+    const auto flags = engine::SpriteRegistry::instance().folder("Flags");
+    if (flags.empty()) return false;
+    constexpr int kColumns = 16;
+    const float cell = 1.0f / 12.5f, width = cell * kColumns;
+    engine::GameObject& sheet = e.createObject("FlagSheet");
+    sheet.transform().setPosition({scenes::kUiOriginX, 0, 0});
+    for (size_t i = 0; i < flags.size(); ++i) {
+        engine::GameObject& f = e.createObject(flags[i]->name, &sheet.transform());
+        f.layer = scenes::kUiLayer;
+        const int row = static_cast<int>(i) / kColumns, column = static_cast<int>(i) % kColumns;
+        f.transform().setLocalPosition({-width / 2.0f + cell * (static_cast<float>(column) + 0.5f), 0.5f - cell * (static_cast<float>(row) + 0.55f), 0});
+        auto& r = f.addComponent<engine::SpriteRenderer>();
+        r.sprite = flags[i];
+        r.size = {cell * 0.9f, cell * 0.9f * 0.75f};
+    }
+    s.wait(0.1);
+    return true;
+}
 
 constexpr Popup kPopups[] = {
     {"start", [](Stage& s) { return shown(s.popups().startMenu); }},
@@ -138,6 +176,10 @@ constexpr Popup kPopups[] = {
          s.wait(0.5);
          return shown(s.popups().mortgageMenu);
      }},
+    // The menu's choice popups, and every flag on one sheet.
+    {"countries", [](Stage& s) { return showMenuPopup(s, s.engine(), "countrySelrctorPopup"); }, true},
+    {"characters", [](Stage& s) { return showMenuPopup(s, s.engine(), "characterSelrctorPopup"); }, true},
+    {"flags", [](Stage& s) { return flagSheet(s, s.engine()); }, true},
 };
 
 }  // namespace
@@ -159,6 +201,16 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
     // Straight into the game scene, as the menu's way into a solo game opens it.
     scenes::registerAll(engine);
     Stage stage(engine);
+    if (popup->inMenu) {
+        engine.registerScene("choices", scenes::buildChoicePopupsStage);
+        engine.loadSceneNow("choices");
+        if (!popup->reach(stage)) {
+            *error = std::string("the ") + popup->name + " screen did not open";
+            return false;
+        }
+        return true;
+    }
+    engine.loadSceneNow(scenes::kMenu);
     if (!stage.openSoloGame()) {
         *error = "the game scene did not open its way into a solo game";
         return false;

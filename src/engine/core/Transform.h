@@ -43,6 +43,8 @@ public:
     Transform* child(int index) const;
     /// Place among the parent's children (or among the scene's roots).
     int siblingIndex() const;
+    /// Moves it to the first place among its parent's children (a root stays where it is).
+    void setAsFirstSibling();
     /// Makes this object a child of parent (null: a root of the parent's scene). With
     /// worldPositionStays the object keeps its place in the world.
     void setParent(Transform* parent, bool worldPositionStays = true);

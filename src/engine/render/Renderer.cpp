@@ -163,6 +163,7 @@ struct GpuMesh {
 struct GpuTexture {
     std::weak_ptr<const Texture> ref;
     std::uint64_t version = 0;
+    std::int64_t lastUsed = 0;  // the renderer's frame that last drew it
     GLuint name = 0;
     float aniso = 0;
     bool mipmapped = false;
@@ -570,6 +571,7 @@ struct Renderer::Impl {
     GLuint texture(const std::shared_ptr<const Texture>& t) {
         if (!t || t->width() <= 0 || t->height() <= 0) return 0;
         GpuTexture& g = textures[t->id()];
+        g.lastUsed = frames;
         const bool alpha = t->format == TextureFormat::Alpha8;
         const bool mip = t->mipmaps && t->filterMode == FilterMode::Trilinear;
         if (!g.name) {
@@ -631,8 +633,9 @@ struct Renderer::Impl {
             g.mipmapped = mip;
             g.aniso = 0;
         }
-        // A page made from a source (glyphs) needs no CPU copy once the GL holds it.
-        if (alpha) t->releasePixels();
+        // A picture made from a source (glyph pages, painted pictures) needs no CPU copy once the
+        // GL holds it.
+        t->releasePixels();
         const float aniso = anisoFor(*t);
         if (hasAniso && g.aniso != aniso) {
             glBindTexture(GL_TEXTURE_2D, g.name);
@@ -643,7 +646,9 @@ struct Renderer::Impl {
         return g.name;
     }
 
-    // Frees GPU copies of meshes, textures and texts nobody holds any more.
+    // Frees GPU copies of meshes, textures and texts nobody holds any more, and of painted
+    // pictures not drawn for a while (a list of 186 flags shows a few at a time; a picture shown
+    // again is painted again from its source).
     void sweep(std::int64_t engineFrame) {
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.ref.expired()) {
@@ -653,8 +658,12 @@ struct Renderer::Impl {
                 ++it;
             }
         }
+        const auto idlePainted = [&](const GpuTexture& g) {
+            const auto t = g.ref.lock();
+            return t && t->format == TextureFormat::Rgba8 && t->hasSource() && frames - g.lastUsed > 300;
+        };
         for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.ref.expired()) {
+            if (it->second.ref.expired() || idlePainted(it->second)) {
                 if (it->second.name) glDeleteTextures(1, &it->second.name);
                 it = textures.erase(it);
             } else {
@@ -833,7 +842,7 @@ struct Renderer::Impl {
             const std::uint32_t bit = layerBit(s->gameObject());
             if (!(bit & mask)) continue;
             const Sprite& sp = *s->sprite;
-            const glm::vec2 size = sp.size();
+            const glm::vec2 size = s->size.x > 0 && s->size.y > 0 ? s->size : sp.size();
             const auto tw = static_cast<float>(sp.texture->width()), th = static_cast<float>(sp.texture->height());
             DrawItem it{};
             it.buffers = quad;

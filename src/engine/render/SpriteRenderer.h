@@ -15,6 +15,9 @@ public:
     bool flipX = false;
     bool flipY = false;
     int sortingOrder = 0;       ///< among blended surfaces at equal depth, higher draws later
+    /// When set (both above 0), the picture is drawn this size in its object's units instead of
+    /// its own size (a flat interface image filling its rectangle).
+    glm::vec2 size{0.0f};
 
     void onEnable() override;
     void onDisable() override;

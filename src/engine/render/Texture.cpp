@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -29,6 +30,25 @@ std::shared_ptr<Texture> Texture::alpha(int width, int height, std::string name)
     return t;
 }
 
+std::shared_ptr<Texture> Texture::painted(int width, int height, std::function<void(Image&)> paint, std::string name) {
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->alphaWidth_ = std::max(width, 0);
+    t->alphaHeight_ = std::max(height, 0);
+    t->imageSource_ = std::move(paint);
+    return t;
+}
+
+const Image& Texture::image() const {
+    if (imageSource_ && image_.empty() && alphaWidth_ > 0 && alphaHeight_ > 0) {
+        image_ = Image(alphaWidth_, alphaHeight_, 0, 0, 0, 0);
+        imageSource_(image_);
+        // The painter may not change the size the texture promised.
+        if (image_.width != alphaWidth_ || image_.height != alphaHeight_) image_ = Image(alphaWidth_, alphaHeight_, 0, 0, 0, 0);
+    }
+    return image_;
+}
+
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& path, std::string* error) {
     Image img;
     if (!engine::loadPng(path, img, error)) return nullptr;
@@ -55,9 +75,12 @@ void Texture::setAlphaSource(std::function<void(std::vector<std::uint8_t>&)> fil
 
 void Texture::releasePixels() const {
     if (alphaSource_) std::vector<std::uint8_t>().swap(alpha_);
+    if (imageSource_) image_ = Image();
 }
 
 void Texture::setImage(Image image) {
+    // Pixels set by hand replace the source for good.
+    imageSource_ = nullptr;
     image_ = std::move(image);
     markChanged();
 }

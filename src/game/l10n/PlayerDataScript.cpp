@@ -305,13 +305,11 @@ std::string PlayerDataScript::characterResourcePath(int index) {
 }
 
 engine::Sprite* PlayerDataScript::getFlag(std::string_view country) {
-    const engine::SpriteRegistry& sprites = engine::SpriteRegistry::instance();
-    if (engine::Sprite* flag = sprites.find(flagResourcePath(country))) return flag;
-    return sprites.find(flagResourcePath(kFallbackFlagCountry));
+    return engine::SpriteRegistry::instance().find(flagResourcePath(country));
 }
 
 engine::Sprite* PlayerDataScript::getCharacterSprite(int index) {
-    return engine::SpriteRegistry::instance().find(characterResourcePath(index));
+    return engine::SpriteRegistry::instance().find(characterResourcePath(isCharacter(index) ? index : 0));
 }
 
 }  // namespace tycoon

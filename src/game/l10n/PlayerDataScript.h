@@ -38,10 +38,14 @@ public:
     /// The resource path of character picture number index: "Characters/" and the number.
     static std::string characterResourcePath(int index);
 
-    /// The flag picture of a country from the process's sprites, the flag of "Earth" when that
-    /// one is missing, or null while no flag pictures are registered (headless runs).
+    /// How many character pictures there are: numbers 0 .. kCharacterCount - 1.
+    static constexpr int kCharacterCount = 16;
+    /// Whether index numbers a character picture.
+    static bool isCharacter(int index) { return index >= 0 && index < kCharacterCount; }
+    /// The flag of a country, at flagResourcePath; null while no pictures are registered.
     static engine::Sprite* getFlag(std::string_view country);
-    /// The picture of character number index, or null when there is none.
+    /// Character picture number index (number 0 for a number that names none); null while no
+    /// pictures are registered.
     static engine::Sprite* getCharacterSprite(int index);
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "game/board/LandsController.h"
+#include "game/l10n/PlayerDataScript.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
@@ -161,13 +162,17 @@ void GameManager::setCountry(const std::string& value) {
 }
 
 int GameManager::character() {
-    if (character_ == -1) character_ = prefs().getInt("player_character", 0);
+    // A stored number that names no picture (an older or damaged setting) reads as the first.
+    if (character_ == -1) {
+        const int stored = prefs().getInt("player_character", 0);
+        character_ = PlayerDataScript::isCharacter(stored) ? stored : 0;
+    }
     return character_;
 }
 
 void GameManager::setCharacter(int value) {
-    character_ = value;
-    prefs().setInt("player_character", value);
+    character_ = PlayerDataScript::isCharacter(value) ? value : 0;
+    prefs().setInt("player_character", character_);
 }
 
 int GameManager::getHumanColorIndex() const { return settingIn("human_color_index", 0, 0, 3); }

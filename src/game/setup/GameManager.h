@@ -38,8 +38,9 @@ public:
     /// The human's country ("Earth" until one is chosen).
     std::string country();
     void setCountry(const std::string& value);
-    /// The human's character picture index.
+    /// The human's character picture index (a stored number that names no picture reads as 0).
     int character();
+    /// Stores the character picture index; one that names no picture stores 0.
     void setCharacter(int value);
     int getHumanColorIndex() const;
     /// Stores the colour choice clamped to 0..3.

@@ -14,6 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/ReferenceImage.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UprightLabels.h"
 
@@ -164,3 +166,47 @@ TEST(RenderLook, AFrameDrawnStraightIntoItsTargetLooksTheSame) {
 }
 
 }  // namespace
+
+// A picture painted on demand: nothing is painted until it is drawn, the renderer keeps its copy
+// and lets the pixels go, and a picture shown again after long unseen is painted again.
+TEST(RenderLook, APaintedPictureIsPaintedWhenDrawnAndLetGoOnceUploaded) {
+    Engine e(1);
+    auto target = testsupport::makeTarget(64, 64);
+    ASSERT_TRUE(target);
+    auto& cam = e.createObject("Camera").addComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = 0.5f;
+    cam.transform().setLocalPosition({0, 0, -5});
+    cam.backgroundColor = {0, 0, 0, 1};
+    int paints = 0;
+    auto texture = Texture::painted(8, 8, [&](Image& img) {
+        ++paints;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                std::uint8_t* p = img.at(x, y);
+                p[0] = 230;
+                p[1] = 20;
+                p[2] = 40;
+                p[3] = 255;
+            }
+    });
+    auto sprite = Sprite::create("Red", texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_FALSE(texture->holdsPixels());
+    auto& shown = e.createObject("Picture").addComponent<SpriteRenderer>();
+    shown.sprite = sprite.get();
+    shown.size = {1.0f, 1.0f};
+    const Image frame = target->renderFrame(e);
+    EXPECT_EQ(paints, 1);
+    EXPECT_FALSE(texture->holdsPixels()) << "the GL holds it now";
+    const std::uint8_t* middle = frame.at(32, 32);
+    EXPECT_GT(middle[0], 200);
+    EXPECT_LT(middle[1], 60);
+    // Hidden for a long while, its copy is dropped; shown again, it is painted again.
+    shown.gameObject().setActive(false);
+    for (int i = 0; i < 700; ++i) target->renderFrame(e);
+    shown.gameObject().setActive(true);
+    const Image again = target->renderFrame(e);
+    EXPECT_EQ(paints, 2);
+    EXPECT_GT(again.at(32, 32)[0], 200);
+}
