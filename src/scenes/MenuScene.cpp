@@ -286,7 +286,7 @@ GameObject& buildStatisticsPage(engine::Scene& scene, GameObject& parent, MenuLa
     scores.MaxCompaniesCount = &row(scene, b, {"Most companies", "Больше всего компаний"}, at(7), 0.03f);
     say(paragraph(scene, root, "ResetHint", -top + 0.14f, 0.026f, false, palette::kPanelDim, kStatisticsSize.x),
         {"A short video resets every statistic; the points stay", "Короткое видео обнуляет статистику; очки остаются"});
-    button(scene, root, "StatisticsMenu_ResetButton", {0, -top + 0.07f, 0}, {0.46f, kButtonHeight}, {"RESET: WATCH A VIDEO", "СБРОС: ПОСМОТРЕТЬ ВИДЕО"},
+    button(scene, root, "StatisticsMenu_ResetButton", {0, -top + 0.07f, 0}, {0.54f, kButtonHeight}, {"RESET: WATCH A VIDEO", "СБРОС: ПОСМОТРЕТЬ ВИДЕО"},
            palette::kBankrupt);
     return root;
 }
