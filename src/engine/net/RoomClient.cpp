@@ -72,7 +72,9 @@ public:
             beast::get_lowest_layer(ws_).socket().close(ignored);
             return;
         }
-        out_.clear();
+        // The write under way keeps its buffer to the end; the rest is not sent.
+        if (writing_) out_.erase(out_.begin() + 1, out_.end());
+        else out_.clear();
         ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             beast::error_code ignored;
             beast::get_lowest_layer(self->ws_).socket().close(ignored);
@@ -106,10 +108,12 @@ private:
     }
 
     void write() {
+        writing_ = true;
         ws_.text(true);
         ws_.async_write(asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->fail("connection lost: " + ec.message());
+            self->writing_ = false;
             self->out_.pop_front();
+            if (ec) return self->fail("connection lost: " + ec.message());
             if (!self->out_.empty() && !self->closed_) self->write();
         });
     }
@@ -129,7 +133,7 @@ private:
     websocket::stream<beast::tcp_stream> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::shared_ptr<const std::string>> out_;
-    bool open_ = false, closed_ = false, failed_ = false;
+    bool open_ = false, closed_ = false, failed_ = false, writing_ = false;
 };
 
 }  // namespace

@@ -179,6 +179,10 @@ private:
                 ++server_.counters.frameTooBig;
                 log::warning("room service: closed connection " + std::to_string(id_) + ", a frame over " +
                              std::to_string(server_.options.maxFrameBytes) + " bytes");
+            } else if (ec == websocket::error::bad_frame_payload) {
+                // A text frame that is not UTF-8 fails the connection, as WebSocket has it.
+                ++server_.counters.malformed;
+                log::warning("room service: closed connection " + std::to_string(id_) + ", a text frame that is not UTF-8");
             }
             gone();
             return;
@@ -338,14 +342,16 @@ private:
     }
 
     void written(beast::error_code ec, std::size_t bytes) {
-        if (ec) {
+        queuedBytes_ -= queue_.front()->size();
+        queue_.pop_front();
+        if (ec || gone_) {
+            queue_.clear();
+            queuedBytes_ = 0;
             abort();
             return;
         }
         ++server_.counters.messagesOut;
         server_.counters.bytesOut += static_cast<std::int64_t>(bytes);
-        queuedBytes_ -= queue_.front()->size();
-        queue_.pop_front();
         if (!queue_.empty()) write();
         else if (closing_) closeNow();
     }
@@ -366,8 +372,7 @@ private:
 
     void gone() {
         if (gone_) return;
-        gone_ = true;
-        queue_.clear();
+        gone_ = true;  // a write under way keeps its buffer until it ends
         server_.sessionGone(shared_from_this());
     }
 

@@ -147,3 +147,132 @@ TEST_F(RoomService, OutsideARoomACallGoesNowhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomService, TheServiceStampsTheSenderAndIgnoresOneTheClientWrote) {
+    Player& a = join();
+    RawSocket forger(server.port());
+    forger.send(R"({"type":"joinRandom"})");
+    ASSERT_TRUE(forger.readUntil("\"joined\""));
+    forger.send(R"({"type":"rpc","name":"declareBankrupt","target":"others","sender":1,"args":[0]})");
+    ASSERT_TRUE(pumpAll([&] { return a.recorder.calls.size() == 1; }));
+    EXPECT_EQ(a.recorder.calls[0].sender, 2);  // the forger's own number, not the master's
+}
+
+TEST_F(RoomService, NicknamesAndPropertiesReachTheRoomCleanedAndBounded) {
+    Player& a = join();
+    Player& b = join();
+    // Set before joining a room too: the service keeps them for the connection.
+    Player& c = *players.emplace_back(std::make_unique<Player>());
+    c.client.setNickname("early");  // not connected yet: kept and told on connecting
+    c.client.connect(urlOf(server));
+    c.client.setCustomProperties({{"character", 5}});
+    ASSERT_TRUE(pumpAll([&] { return c.client.inRoom(); }));
+    EXPECT_EQ(c.client.localPlayer()->nickname, "early");
+    EXPECT_EQ(c.client.localPlayer()->property<int>("character"), 5);
+
+    a.client.setNickname("Ann\x01\x1b[31m\x7f\xc2\x85" + std::string(100, 'x'));
+    a.client.setCustomProperties({{"country", std::string("Fr\nance") + std::string(200, 'e')}, {"character", 3}});
+    a.client.setCustomProperties({{"character", 4}, {"ready", true}});  // adds and replaces
+    ASSERT_TRUE(pumpAll([&] {
+        const auto* seen = b.client.player(1);
+        return seen && seen->property<bool>("ready") == true;
+    }));
+    const engine::RoomPlayer& seen = *b.client.player(1);
+    EXPECT_EQ(seen.nickname, "Ann[31m" + std::string(25, 'x'));  // 32 characters, no controls
+    EXPECT_EQ(seen.property<std::string>("country"), "France" + std::string(58, 'e'));
+    EXPECT_EQ(seen.property<int>("character"), 4);
+    EXPECT_EQ(seen.property<std::string>("character"), std::nullopt);  // of another type
+    EXPECT_TRUE(b.recorder.has("updated 1"));
+    EXPECT_EQ(a.client.localPlayer()->nickname, seen.nickname);  // the local player sees it too
+
+    // Cyrillic is cut by characters, not bytes.
+    a.client.setNickname(std::string(40, ' ') + "Иван");
+    ASSERT_TRUE(pumpAll([&] { return b.client.player(1)->nickname.size() == 32; }));
+}
+
+TEST_F(RoomService, NoOneJoinsAClosedRoom) {
+    Player& a = join();
+    a.client.setRoomOpen(false);
+    ASSERT_TRUE(pumpAll([&] { return !a.client.room()->open; }));
+    EXPECT_TRUE(a.recorder.has("closed"));
+    Player& b = join();
+    EXPECT_EQ(b.recorder.lines, (std::vector<std::string>{"connected", "joinRandomFailed", "joined 1"}));
+    EXPECT_NE(b.client.room()->name, a.client.room()->name);
+    a.client.setRoomOpen(true);
+    ASSERT_TRUE(pumpAll([&] { return a.client.room()->open; }));
+    Player& c = join();
+    EXPECT_EQ(c.client.room()->name, a.client.room()->name);  // the oldest open room first
+}
+
+TEST_F(RoomService, StoppingTellsEveryClientAndClearsItsConnection) {
+    Player& a = join();
+    Player& b = join();
+    server.stop();
+    EXPECT_FALSE(server.running());
+    ASSERT_TRUE(pumpAll([&] { return a.recorder.has("disconnected") && b.recorder.has("disconnected"); }));
+    for (Player* p : {&a, &b}) {
+        EXPECT_EQ(p->recorder.cause, "the service is stopping");
+        EXPECT_FALSE(p->client.isConnected());
+        EXPECT_FALSE(p->client.inRoom());
+        EXPECT_EQ(p->client.localPlayerNumber(), 0);
+    }
+    EXPECT_EQ(server.metrics().connections, 0);
+}
+
+TEST(RoomClient, AConnectionThatCannotBeMadeEndsInDisconnected) {
+    const std::uint16_t freePort = [] {
+        engine::RoomServer s(loopbackOptions());
+        return s.port();
+    }();  // nothing listens there any more
+    struct Case {
+        std::string url, cause;
+    };
+    for (const Case& k : {Case{"http://127.0.0.1:1", "bad address"}, Case{"ws://127.0.0.1:99999", "bad address"},
+                          Case{"ws://127.0.0.1:" + std::to_string(freePort), "cannot connect"}}) {
+        Player p;
+        p.client.connect(k.url);
+        ASSERT_TRUE(pumpUntil({&p.client}, [&] { return p.recorder.has("disconnected"); })) << k.url;
+        EXPECT_EQ(p.recorder.lines, std::vector<std::string>{"disconnected"}) << k.url;
+        EXPECT_EQ(p.recorder.cause.rfind(k.cause, 0), 0u) << p.recorder.cause;
+        EXPECT_FALSE(p.client.isConnected());
+    }
+}
+
+// Callbacks come only from the owner's poll, on its thread: here the engine's frame.
+TEST(RoomClient, CallbacksWaitForTheEnginesFrame) {
+    engine::RoomServer server(loopbackOptions());
+    engine::Engine e(1);
+    auto& client = e.subsystem<engine::RoomClient>();
+    Recorder recorder(client);
+    std::vector<std::thread::id> threads;
+    struct ThreadNote : Recorder {
+        using Recorder::Recorder;
+        std::vector<std::thread::id>* into = nullptr;
+        void joinedRoom() override {
+            into->push_back(std::this_thread::get_id());
+            Recorder::joinedRoom();
+        }
+    } noted(client);
+    noted.into = &threads;
+    client.connect(urlOf(server));
+    // The service has the connection, and the client heard its welcome, long before the frame.
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (server.metrics().messagesOut < 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(noted.lines.empty());
+    EXPECT_FALSE(client.isConnected());
+    e.frame(1.0f / 30);
+    EXPECT_EQ(noted.lines, std::vector<std::string>{"connected"});
+    EXPECT_TRUE(client.isConnected());
+    for (int i = 0; i < 5000 && !client.inRoom(); ++i) {
+        std::this_thread::sleep_for(1ms);
+        e.frame(1.0f / 30);
+    }
+    ASSERT_TRUE(client.inRoom());
+    EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    client.setListener(nullptr);
+}
+
+}  // namespace
