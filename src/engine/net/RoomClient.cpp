@@ -84,7 +84,12 @@ public:
 private:
     void handshake() {
         beast::get_lowest_layer(ws_).expires_never();
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        // A service gone without a word (its machine off the network) is noticed within 30 s.
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::seconds(10);
+        timeout.idle_timeout = std::chrono::seconds(30);
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
         ws_.read_message_max(kMaxIncomingBytes);
         const std::string host = address_.host.find(':') != std::string::npos ? "[" + address_.host + "]" : address_.host;
         ws_.async_handshake(host + ":" + address_.port, address_.path, [self = shared_from_this()](beast::error_code ec) {

@@ -147,6 +147,8 @@ void RoomSearch::setCommandLineAddress(std::string address) {
     commandLineAddress = std::move(address);
 }
 
+bool isRoomServiceAddress(const std::string& text) { return wire::parseAddress(text).has_value(); }
+
 RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<HostedRoomService> alreadyHosted) {
     RoomServiceFound found;
     if (!search.address.empty()) {

@@ -91,6 +91,9 @@ struct RoomServiceFound {
     std::string problem;
 };
 
+/// Whether text is an address of a room service, "ws://HOST[:PORT][/PATH]".
+bool isRoomServiceAddress(const std::string& text);
+
 /// Finds a service as RoomSearch describes. A service this process already hosts is used
 /// again (and handed back). Blocks up to search.listenFor while it listens.
 RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<HostedRoomService> alreadyHosted = nullptr);

@@ -103,7 +103,12 @@ public:
         : server_(server), slot_(server.openSockets), ws_(std::move(socket)) {}
 
     void start(http::request<http::empty_body> request) {
-        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        // A peer silent for half the idle time is pinged; one that answers nothing is dropped.
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::seconds(30);
+        timeout.idle_timeout = std::chrono::seconds(60);
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
         ws_.read_message_max(server_.options.maxFrameBytes);
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "tycoon-room"); }));
