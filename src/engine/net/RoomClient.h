@@ -120,7 +120,8 @@ public:
     /// The listener of the callbacks (null: none). It must be unset before it is destroyed.
     void setListener(RoomListener* listener) { listener_ = listener; }
 
-    /// Connects to a service at "ws://HOST:PORT" (any earlier connection is dropped first).
+    /// Connects to a service at "ws://HOST:PORT". An earlier connection is dropped first, and
+    /// what it had still queued is never delivered (its disconnected() neither).
     /// connectedToMaster() or disconnected(cause) follows. A malformed address gives
     /// disconnected("bad address ...") at the next poll.
     void connect(const std::string& url);

@@ -177,7 +177,8 @@ TEST_F(RoomService, NicknamesAndPropertiesReachTheRoomCleanedAndBounded) {
     a.client.setCustomProperties({{"character", 4}, {"ready", true}});  // adds and replaces
     ASSERT_TRUE(pumpAll([&] {
         const auto* seen = b.client.player(1);
-        return seen && seen->property<bool>("ready") == true;
+        const auto* own = a.client.localPlayer();
+        return seen && seen->property<bool>("ready") == true && own->property<bool>("ready") == true;
     }));
     const engine::RoomPlayer& seen = *b.client.player(1);
     EXPECT_EQ(seen.nickname, "Ann[31m" + std::string(25, 'x'));  // 32 characters, no controls
@@ -188,8 +189,9 @@ TEST_F(RoomService, NicknamesAndPropertiesReachTheRoomCleanedAndBounded) {
     EXPECT_EQ(a.client.localPlayer()->nickname, seen.nickname);  // the local player sees it too
 
     // Cyrillic is cut by characters, not bytes.
-    a.client.setNickname(std::string(40, ' ') + "Иван");
-    ASSERT_TRUE(pumpAll([&] { return b.client.player(1)->nickname.size() == 32; }));
+    a.client.setNickname(std::string(30, 'x') + "Иван");
+    ASSERT_TRUE(pumpAll([&] { return b.client.player(1)->nickname.starts_with("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xd0"); }));
+    EXPECT_EQ(b.client.player(1)->nickname, std::string(30, 'x') + "Ив");
 }
 
 TEST_F(RoomService, NoOneJoinsAClosedRoom) {
@@ -245,34 +247,38 @@ TEST(RoomClient, CallbacksWaitForTheEnginesFrame) {
     engine::RoomServer server(loopbackOptions());
     engine::Engine e(1);
     auto& client = e.subsystem<engine::RoomClient>();
-    Recorder recorder(client);
-    std::vector<std::thread::id> threads;
-    struct ThreadNote : Recorder {
+    bool framing = false;
+    struct Noting : Recorder {
         using Recorder::Recorder;
-        std::vector<std::thread::id>* into = nullptr;
+        const bool* framing = nullptr;
+        std::vector<std::pair<std::thread::id, bool>> when;  // the thread, and whether in a frame
+        void connectedToMaster() override {
+            when.emplace_back(std::this_thread::get_id(), *framing);
+            Recorder::connectedToMaster();
+        }
         void joinedRoom() override {
-            into->push_back(std::this_thread::get_id());
+            when.emplace_back(std::this_thread::get_id(), *framing);
             Recorder::joinedRoom();
         }
     } noted(client);
-    noted.into = &threads;
+    noted.framing = &framing;
     client.connect(urlOf(server));
-    // The service has the connection, and the client heard its welcome, long before the frame.
+    // The service has sent its welcome; without a frame nothing is told.
     const auto until = std::chrono::steady_clock::now() + kDeadline;
     while (server.metrics().messagesOut < 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(noted.lines.empty());
     EXPECT_FALSE(client.isConnected());
-    e.frame(1.0f / 30);
-    EXPECT_EQ(noted.lines, std::vector<std::string>{"connected"});
-    EXPECT_TRUE(client.isConnected());
-    for (int i = 0; i < 5000 && !client.inRoom(); ++i) {
-        std::this_thread::sleep_for(1ms);
+    while (!client.inRoom() && std::chrono::steady_clock::now() < until) {
+        framing = true;
         e.frame(1.0f / 30);
+        framing = false;
+        std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(client.inRoom());
-    EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
-    client.setListener(nullptr);
+    EXPECT_TRUE(client.isConnected());
+    const std::vector<std::pair<std::thread::id, bool>> inFrames(2, {std::this_thread::get_id(), true});
+    EXPECT_EQ(noted.when, inFrames);
 }
 
 }  // namespace
