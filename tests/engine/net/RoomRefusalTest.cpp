@@ -108,3 +108,28 @@ TEST(RoomHttp, HealthAndMetricsShareThePortWithTheWebSockets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player that stops reading would make the service hold everything sent to it.
+TEST(RoomRefusals, AConnectionThatDoesNotReadIsClosedBeforeItsBacklogGrowsWithoutBound) {
+    auto options = loopbackOptions();
+    options.maxMessagesPerSecond = 1'000'000;
+    engine::RoomServer server(options);
+    Player sender;
+    sender.client.connect(urlOf(server));
+    ASSERT_TRUE(pumpUntil({&sender.client}, [&] { return sender.client.inRoom(); }));
+    RawSocket sleeper(server.port());
+    sleeper.send(R"({"type":"joinRandom"})");
+    ASSERT_TRUE(sleeper.readUntil("\"joined\""));  // and reads nothing more
+    const std::string text(12'000, 'z');
+    for (int i = 0; i < 2000 && server.metrics().refusedSlowReader == 0; ++i) {
+        sender.client.rpc("customMessage", engine::RpcTarget::Others, {1, 2, text});
+        if (i % 50 == 0) pumpUntil({&sender.client}, [] { return false; }, 2ms);
+    }
+    ASSERT_TRUE(pumpUntil({&sender.client}, [&] { return sender.recorder.has("left 2"); }));
+    EXPECT_EQ(server.metrics().refusedSlowReader, 1);
+    EXPECT_TRUE(sender.client.isConnected());  // the sender is not touched
+}
+
+}  // namespace
