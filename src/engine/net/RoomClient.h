@@ -145,10 +145,13 @@ public:
     void createRoom();
     void leaveRoom();
 
-    /// The local player's nickname, sent to the service now (or on joining, outside a room).
+    /// The local player's nickname. The service keeps it for the connection (a room joined
+    /// later shows it) and cleans it (RoomPlayer::nickname is the cleaned one); the client tells
+    /// it again to every new connection.
     void setNickname(const std::string& nickname);
     const std::string& nickname() const { return nickname_; }
-    /// Adds the properties or replaces their values, and shares them with the room.
+    /// Adds the properties or replaces their values, and shares them with the room; kept like
+    /// the nickname.
     void setCustomProperties(const NetProperties& properties);
     /// Opens or closes the room (closed: no one joins it any more).
     void setRoomOpen(bool open);
