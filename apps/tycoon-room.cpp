@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Commands.h"
 #include "engine/core/Log.h"
 #include "engine/net/RoomServer.h"
 
@@ -16,17 +17,6 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "tycoon-room: %s\n", message.c_str());
     return 2;
-}
-
-std::optional<long long> number(const std::string& text, long long lo, long long hi) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
 }
 
 struct Setting {
@@ -66,7 +56,7 @@ int main(int argc, char** argv) {
 
     engine::RoomServerOptions options;
     const std::size_t colon = listen.value.rfind(':');
-    const auto port = colon == std::string::npos ? std::nullopt : number(listen.value.substr(colon + 1), 0, 65535);
+    const auto port = colon == std::string::npos ? std::nullopt : app::wholeNumber(listen.value.substr(colon + 1), 0, 65535);
     if (!port) return fail("--listen must be ADDR:PORT, not \"" + listen.value + "\"");
     options.address = listen.value.substr(0, colon);
     if (options.address.size() > 2 && options.address.front() == '[' && options.address.back() == ']')
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
     long long values[4] = {};
     const Limit limits[] = {{rooms, 1, 1'000'000}, {connections, 1, 1'000'000}, {frameBytes, 256, 16 << 20}, {rate, 1, 1'000'000}};
     for (int i = 0; i < 4; ++i) {
-        const auto v = number(limits[i].setting.value, limits[i].lo, limits[i].hi);
+        const auto v = app::wholeNumber(limits[i].setting.value, limits[i].lo, limits[i].hi);
         if (!v)
             return fail(std::string(limits[i].setting.option) + " must be a whole number from " + std::to_string(limits[i].lo) + " to " +
                         std::to_string(limits[i].hi) + ", not \"" + limits[i].setting.value + "\"");
