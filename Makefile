@@ -44,6 +44,7 @@ bench: build
 	./build/bin/bench_sim
 	./build/bin/bench_board
 	./build/bin/bench_window
+	./build/bin/bench_room
 
 clean:
 	rm -rf build build-asan

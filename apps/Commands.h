@@ -81,6 +81,7 @@ int failArgument(const char* command, const std::string& message);
 struct GameOptions {
     std::string dataDir;
     std::string seed;  // empty: from the clock
+    std::string room;  // the room service of online games; empty: from the settings, else found
 };
 
 // The game as a player starts it (play.cpp).

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "engine/core/Log.h"
+#include "engine/net/RoomDiscovery.h"
 #include "scenes/Presentation.h"
 
 namespace {
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     parser.top().option("--seed", options.seed, "S",
                         "seed of the random source (default: from the clock); before sim, shot or watch: their --seed");
 
+    parser.top().option("--room", options.room, "ws://HOST:PORT",
+                        "the room service of online games (default: TYCOON_ROOM, the room_address setting, else one on the local network, else its own)");
+
     bool diagnostics = false;
     parser.top().flag("--diagnostics", diagnostics, "show the frame rate and the on-screen log (for measuring), in any window");
 
@@ -35,6 +39,11 @@ int main(int argc, char** argv) {
     app::addWatchCommand(parser);
 
     if (const auto status = parser.parse(argc, argv)) return *status;
+    if (!options.room.empty()) {
+        if (!engine::isRoomServiceAddress(options.room))
+            return app::failArgument("", "--room must be ws://HOST:PORT, not \"" + options.room + "\"");
+        engine::RoomSearch::setCommandLineAddress(options.room);
+    }
     scenes::setDiagnosticsShown(diagnostics);
 
     // The game's own diagnostics go to the log file; the terminal shows its warnings and errors.

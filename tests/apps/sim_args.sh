@@ -28,6 +28,7 @@ refuse() {  # expected words, then the arguments (the command among them)
 export TYCOON_DATA_DIR="$work/home"
 
 refuse "--players" sim --players 5
+refuse "--room must be ws:" --room nowhere
 refuse "--players" sim --players two
 refuse "--games" sim --games 0
 refuse "--games" sim --games -3

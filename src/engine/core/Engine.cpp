@@ -52,6 +52,26 @@ Engine::~Engine() {
     t_current = previous;
 }
 
+void Engine::addEventSource(EventSource& source) {
+    if (std::find(eventSources_.begin(), eventSources_.end(), &source) == eventSources_.end()) eventSources_.push_back(&source);
+}
+
+void Engine::removeEventSource(EventSource& source) {
+    const auto it = std::find(eventSources_.begin(), eventSources_.end(), &source);
+    if (it == eventSources_.end()) return;
+    if (pollingSources_) *it = nullptr;  // the poll's walk compacts the list after it
+    else eventSources_.erase(it);
+}
+
+void Engine::pollEventSources() {
+    // By index: a source's callbacks may add sources (polled in this frame too) or remove any.
+    pollingSources_ = true;
+    for (std::size_t i = 0; i < eventSources_.size(); ++i)
+        if (EventSource* source = eventSources_[i]) source->pollEvents();
+    pollingSources_ = false;
+    std::erase(eventSources_, nullptr);
+}
+
 EngineScope::~EngineScope() { t_current = previous_; }
 
 void Engine::noteWatchedMove(const Transform& t) {
@@ -604,6 +624,7 @@ void Engine::frame(float unscaledDelta) {
     time_.time += time_.deltaTime;
 
     if (onPlatformEvents) onPlatformEvents();
+    if (!eventSources_.empty()) pollEventSources();
 
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kTimeEpsilon) {
         time_.fixedTime += time_.fixedDeltaTime;

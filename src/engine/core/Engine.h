@@ -37,6 +37,15 @@ public:
     virtual void step(float dt) = 0;
 };
 
+/// Something outside the engine whose events reach the game at the frame's platform-events step,
+/// on the engine's thread: a network client that queues what its own thread receives. The core
+/// knows only this interface, not what is behind it.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    virtual void pollEvents() = 0;
+};
+
 class Engine {
 public:
     /// A new engine with the given seed and an in-memory preferences store; it becomes the
@@ -101,6 +110,10 @@ public:
     static constexpr float maxFrameDelta = 1.0f / 3.0f;
     /// Called at the start of each frame (the window backend pumps its events here).
     std::function<void()> onPlatformEvents;
+    /// Sources polled every frame right after onPlatformEvents, in the order added. A source
+    /// removes itself before it goes (removing during a poll is safe).
+    void addEventSource(EventSource& source);
+    void removeEventSource(EventSource& source);
     /// Called after the physics steps, before update() (touch and key state).
     std::function<void()> onInputUpdate;
     /// Called to draw the frame, before the GUI pass.
@@ -171,6 +184,7 @@ private:
         double due;
     };
 
+    void pollEventSources();
     void runPendingStarts();
     void runFixedStep();
     void runInvokes();
@@ -213,6 +227,8 @@ private:
     std::int64_t stepCounter_ = 0;
     std::int64_t endOfFrameCounter_ = 0;
     bool quitRequested_ = false;
+    std::vector<EventSource*> eventSources_;  // null where one was removed during a poll
+    bool pollingSources_ = false;
     static std::size_t nextSubsystemIndex();
     std::vector<std::shared_ptr<void>> subsystems_;      // by type index
     std::vector<std::shared_ptr<void>> subsystemsMade_;  // in the order they were made
