@@ -18,12 +18,13 @@ struct Page {
     engine::GameObject* tycoon::MainMenuController::Popups::*popup;
 };
 
-// More pages join as rows: the country and character choices, achievements, leaderboards.
 constexpr Page kPages[] = {
     {"home", nullptr, &tycoon::MainMenuController::Popups::homeMenu},
     {"settings", "HomeMenu_SettingsButton", &tycoon::MainMenuController::Popups::settingsMenu},
     {"statistics", "HomeMenu_StatisticsButton", &tycoon::MainMenuController::Popups::statisticsMenu},
     {"rules", "HomeMenu_RulesButton", &tycoon::MainMenuController::Popups::rulesMenu},
+    {"countries", "HomeMenu_CountriesButton", &tycoon::MainMenuController::Popups::countrySelrctorPopup},
+    {"characters", "CharactersPopup", &tycoon::MainMenuController::Popups::characterSelrctorPopup},
 };
 
 void frames(engine::Engine& e, int n) {

@@ -27,16 +27,17 @@
 namespace scenes {
 namespace {
 
-// The intro plays for 2.5 s; the menu loads behind it from 0.3 s and takes over at 2 s.
-constexpr float kLoadAt = 0.3f;
-constexpr float kEnableAt = 2.0f;
-constexpr float kLength = 2.5f;
+// A brief flash of the title: a player who starts the game wants its menu, within half a
+// second. The menu loads behind it from just after the first picture and takes over at 0.35 s.
+constexpr float kLoadAt = 0.05f;
+constexpr float kEnableAt = 0.35f;
+constexpr float kLength = 0.4f;
 
 // The colours grow in one after another, then the title fades in under them.
-constexpr float kTileEvery = 0.1f;
-constexpr float kTileGrows = 0.25f;
-constexpr float kTitleFrom = 0.6f;
-constexpr float kTitleFades = 0.5f;
+constexpr float kTileEvery = 0.025f;
+constexpr float kTileGrows = 0.1f;
+constexpr float kTitleFrom = 0.1f;
+constexpr float kTitleFades = 0.15f;
 
 class IntroLook : public engine::Component {
 public:

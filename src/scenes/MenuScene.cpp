@@ -26,6 +26,7 @@
 #include "game/frontend/SettingsMenuController.h"
 #include "game/ui/CheckBoxScript.h"
 #include "scenes/CardKit.h"
+#include "scenes/ChoicePopups.h"
 #include "scenes/EndMenus.h"
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
@@ -322,27 +323,16 @@ void buildTable(engine::Scene& scene, MenuLayout& layout) {
 }  // namespace
 
 void buildMenuPopupRoots(engine::Scene& scene, engine::GameObject& parent, tycoon::MainMenuController& menu) {
-    // Over the home page; their insides are built into these roots.
-    constexpr vec2 size{1.0f, 0.8f};
-    struct Root {
-        GameObject** slot;
-        const char* name;
-        Words title;
-        const char* close;
-    };
-    for (const Root& r : {Root{&menu.popups.countrySelrctorPopup, "countrySelrctorPopup", {"Choose your country", "Выберите страну"},
-                               tycoon::MainMenuController::countryCloseButton},
-                          Root{&menu.popups.characterSelrctorPopup, "characterSelrctorPopup",
-                               {"Choose your character", "Выберите персонажа"}, tycoon::MainMenuController::characterCloseButton}}) {
-        GameObject& root = card(scene, parent, r.name, size.y, size.x);
-        root.transform().setPosition({kUiOriginX, 0.0f, -0.3f});
-        band(scene, root, size.y / 2.0f, size.x, palette::kSeats[1]);
-        say(paragraph(scene, root, "Title", size.y / 2.0f - 0.09f, 0.05f, true, palette::kPanelText, size.x), r.title);
-        button(scene, root, r.close, {size.x / 2.0f - 0.17f, size.y / 2.0f - 0.09f, 0}, {0.24f, kButtonHeight}, {"CLOSE", "ЗАКРЫТЬ"},
-               palette::kSeats[1]);
-        *r.slot = &root;
-        if (auto* layout = parent.getComponent<MenuLayout>()) layout->pages.push_back({&root.transform(), size});
-    }
+    // Over the home page; each popup fits its own card to the window.
+    const kit::Builder ui(scene, kUiLayer);
+    GameObject& countries = ui.child(&parent, "countrySelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
+    GameObject& characters = ui.child(&parent, "characterSelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
+    countries.setActive(false);
+    characters.setActive(false);
+    buildCountryPopup(scene, countries);
+    buildCharacterPopup(scene, characters);
+    menu.popups.countrySelrctorPopup = &countries;
+    menu.popups.characterSelrctorPopup = &characters;
 }
 
 void buildMenu(engine::Scene& scene) {

@@ -179,17 +179,16 @@ TEST(MenuScene, TheBackKeyReturnsHomeFromEveryPageAndLeavesFromHome) {
     struct Case {
         const char* opener;
         engine::GameObject* MainMenuController::Popups::*page;
-        const char* backButton;  // the page's own, or null
+        const char* backButton;  // the page's own named button, or null (the popups' own are flat widgets)
     };
     for (const Case& c : {Case{"HomeMenu_SettingsButton", &MainMenuController::Popups::settingsMenu, "SettingsMenu_BackButton"},
                           Case{"HomeMenu_StatisticsButton", &MainMenuController::Popups::statisticsMenu, "BackButton"},
                           Case{"HomeMenu_RulesButton", &MainMenuController::Popups::rulesMenu, "BackButton"},
-                          Case{"HomeMenu_CountriesButton", &MainMenuController::Popups::countrySelrctorPopup,
-                               MainMenuController::countryCloseButton},
-                          Case{"CharactersPopup", &MainMenuController::Popups::characterSelrctorPopup,
-                               MainMenuController::characterCloseButton}}) {
+                          Case{"HomeMenu_CountriesButton", &MainMenuController::Popups::countrySelrctorPopup, nullptr},
+                          Case{"CharactersPopup", &MainMenuController::Popups::characterSelrctorPopup, nullptr}}) {
         SCOPED_TRACE(c.opener);
         for (bool key : {true, false}) {
+            if (!key && !c.backButton) continue;
             m.touch(c.opener);
             ASSERT_TRUE(shown(m.pages().*c.page));
             if (key) {

@@ -98,9 +98,6 @@ void MainMenuController::update() {
     } else if (clicked == "QuitButton") {
         take(nullptr);
         GameManager::instance().quit();
-    } else if (clicked == countryCloseButton || clicked == characterCloseButton) {
-        take(nullptr);
-        closeSelectorPopup(clicked == countryCloseButton ? popups.countrySelrctorPopup : popups.characterSelrctorPopup);
     }
 }
 
@@ -160,11 +157,6 @@ void MainMenuController::backButtonPressed() {
 }
 
 void MainMenuController::reload() { loadScene("menu"); }
-
-void MainMenuController::closeSelectorPopup(engine::GameObject* popup) {
-    setShown(popup, false);
-    setShown(popups.homeMenu, true);
-}
 
 void MainMenuController::hideOnlineNotice() {
     if (onlineNotice) onlineNotice->gameObject().setActive(false);

@@ -31,10 +31,6 @@ public:
         engine::GameObject* loadingPage = nullptr;
     };
 
-    /// The close buttons of the two choice popups.
-    static constexpr const char* countryCloseButton = "CountrySelector_CloseButton";
-    static constexpr const char* characterCloseButton = "CharacterSelector_CloseButton";
-
     std::vector<engine::TextMesh*> playerNames;       ///< every place showing the human's name
     std::vector<engine::MeshRenderer*> coloredMeshes;  ///< painted in the human's colour
     engine::SpriteRenderer* flag = nullptr;
@@ -64,8 +60,6 @@ public:
     void backButtonPressed() override;
     /// The menu scene again, every text made anew in the language in force.
     void reload();
-    /// A choice popup's close button: the popup goes and the home page shows.
-    void closeSelectorPopup(engine::GameObject* popup);
 
 private:
     void startGame(bool newGame);
