@@ -44,6 +44,14 @@ std::vector<DocShot> docShots() {
         popup("bankrupt"),
         popup("pause"),
         popup("end"),
+        popup("ad"),
+        popup("ad", 3, "RU"),
+        popup("toast"),
+        popup("achievements"),
+        popup("achievements", 3, "RU"),
+        popup("leaderboards"),
+        popup("rate"),
+        popup("rate", 3, "RU"),
     };
 }
 
