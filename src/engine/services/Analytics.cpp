@@ -37,9 +37,9 @@ std::string AnalyticsFile::isoTime(std::chrono::system_clock::time_point t) {
 }
 
 void AnalyticsFile::event(const std::string& name, const EventParams& params) {
-    nlohmann::json line = {{"time", isoTime(std::chrono::system_clock::now())}, {"event", name}, {"params", params}};
+    nlohmann::ordered_json line = {{"time", isoTime(std::chrono::system_clock::now())}, {"event", name}, {"params", params}};
     // Names and values come from the game, but a broken UTF-8 byte must not throw here.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::lock_guard lock(mutex_);
     waiting_.push_back(std::move(text));
     ++queued_;
