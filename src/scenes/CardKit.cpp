@@ -91,6 +91,10 @@ GameObject& card(engine::Scene& scene, GameObject& parent, std::string name, flo
     return root;
 }
 
+GameObject& band(engine::Scene& scene, GameObject& root, float top, float width, const vec4& color) {
+    return shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {width - 0.04f, 0.036f}, 0.01f, color);
+}
+
 engine::MeshRenderer& picture(engine::Scene& scene, GameObject& parent, float y) {
     engine::MeshRenderer& r = kit::Builder(scene, kUiLayer).picture(parent, "PopupImage", {0, y, 0.006f});
     fitPopupImage(r, kPictureWidth);

@@ -65,6 +65,9 @@ engine::GameObject& withKey(engine::Scene& scene, engine::GameObject& button, gl
 /// the panels' edge.
 engine::GameObject& card(engine::Scene& scene, engine::GameObject& parent, std::string name, float height, float width = kCardWidth);
 
+/// The coloured band across the top of a card of width whose top edge is at top.
+engine::GameObject& band(engine::Scene& scene, engine::GameObject& root, float top, float width, const glm::vec4& color);
+
 /// The slot of a square's picture across a card, its middle at y (the popup gives it the
 /// square's popupImage).
 engine::MeshRenderer& picture(engine::Scene& scene, engine::GameObject& parent, float y);

@@ -41,10 +41,6 @@ void keys(GameObject& button, const char* letters, bool backKey) {
     k.backKey = backKey;
 }
 
-GameObject& band(engine::Scene& scene, GameObject& root, float top, float width, const glm::vec4& color) {
-    return shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {width - 0.04f, 0.036f}, 0.01f, color);
-}
-
 // ---- The end screen ----
 
 constexpr float kEndWidth = 0.64f;

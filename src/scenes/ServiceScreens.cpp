@@ -52,8 +52,21 @@ void backdrop(engine::Scene& scene, GameObject& root, std::string name) {
     b.addComponent<engine::BoxCollider>().setSize({6.0f, 1.4f, 0.01f});
 }
 
-GameObject& band(engine::Scene& scene, GameObject& root, float top, float width, const vec4& color) {
-    return shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {width - 0.04f, 0.036f}, 0.01f, color);
+// A screen that takes every touch: hidden, over its backdrop, with its card (and the card's band
+// when it has a colour).
+struct Modal {
+    GameObject& root;
+    GameObject& card;
+};
+Modal modal(engine::Scene& scene, GameObject& parent, const std::string& name, const std::string& backdropName, vec2 size,
+            const vec4* bandColor = nullptr) {
+    GameObject& root = child(scene, parent, name);
+    root.setActive(false);
+    backdrop(scene, root, backdropName);
+    GameObject& card = plate(scene, root, "Card", size);
+    card.setActive(true);
+    if (bandColor) band(scene, card, size.y / 2.0f, size.x, *bandColor);
+    return {root, card};
 }
 
 // A trophy of plates: the cup, its handles, the stem and the foot.
@@ -104,11 +117,7 @@ constexpr std::array<Advert, 4> kAdverts = {{
 void buildHouseAd(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreensScript& screens) {
     constexpr vec2 size{0.64f, 0.62f};
     constexpr float top = size.y / 2.0f;
-    GameObject& root = child(scene, parent, "HouseAd");
-    root.setActive(false);
-    backdrop(scene, root, "HouseAd_Backdrop");
-    GameObject& card = plate(scene, root, "Card", size);
-    card.setActive(true);
+    auto [root, card] = modal(scene, parent, "HouseAd", "HouseAd_Backdrop", size);
     say(text(scene, card, "From", {-size.x / 2.0f + 0.04f, top - 0.045f, 0}, 0.022f, false, palette::kPanelDim,
              TextMesh::Anchor::MiddleLeft),
         {"A WORD FROM GLOBE TYCOON", "ГЛОБУС-ТАЙКУН СООБЩАЕТ"});
@@ -155,11 +164,7 @@ void buildToast(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreens
 void buildPages(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreensScript& screens) {
     constexpr vec2 size{0.92f, 0.88f};
     constexpr float top = size.y / 2.0f, left = -size.x / 2.0f + 0.04f, right = size.x / 2.0f - 0.04f;
-    GameObject& root = child(scene, parent, "ServicesPage");
-    root.setActive(false);
-    backdrop(scene, root, "ServicesPage_Backdrop");
-    GameObject& card = plate(scene, root, "Card", size);
-    card.setActive(true);
+    auto [root, card] = modal(scene, parent, "ServicesPage", "ServicesPage_Backdrop", size);
     auto& pages = root.addComponent<tycoon::ServicePagesScript>();
 
     // The achievements, one row each.
@@ -213,12 +218,7 @@ void buildPages(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreens
 void buildRateDialog(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreensScript& screens) {
     constexpr vec2 size{0.6f, 0.38f};
     constexpr float top = size.y / 2.0f;
-    GameObject& root = child(scene, parent, "RateUsDialog");
-    root.setActive(false);
-    backdrop(scene, root, "RateUs_Backdrop");
-    GameObject& card = plate(scene, root, "Card", size);
-    card.setActive(true);
-    band(scene, card, top, size.x, kGoldDark);
+    auto [root, card] = modal(scene, parent, "RateUsDialog", "RateUs_Backdrop", size, &kGoldDark);
     for (int i = 0; i < 5; ++i)
         say(text(scene, card, "Star" + std::to_string(i + 1), {-0.1f + 0.05f * static_cast<float>(i), top - 0.095f, 0}, 0.05f, true, kGold),
             {"\u2605", "\u2605"});
@@ -236,12 +236,7 @@ void buildRateDialog(engine::Scene& scene, GameObject& parent, tycoon::ServiceSc
 void buildNotice(engine::Scene& scene, GameObject& parent, tycoon::ServiceScreensScript& screens) {
     constexpr vec2 size{0.8f, 0.3f};
     constexpr float top = size.y / 2.0f;
-    GameObject& root = child(scene, parent, "Notice");
-    root.setActive(false);
-    backdrop(scene, root, "Notice_Backdrop");
-    GameObject& card = plate(scene, root, "Card", size);
-    card.setActive(true);
-    band(scene, card, top, size.x, palette::kSeats[1]);
+    auto [root, card] = modal(scene, parent, "Notice", "Notice_Backdrop", size, &palette::kSeats[1]);
     auto& notice = root.addComponent<tycoon::NoticeScript>();
     notice.title = &paragraph(scene, card, "Title", top - 0.09f, 0.038f, true, palette::kPanelText, size.x);
     notice.text = &paragraph(scene, card, "Text", top - 0.15f, 0.022f, false, palette::kPanelDim, size.x - 0.06f);
