@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
@@ -27,14 +27,7 @@ AnalyticsFile::~AnalyticsFile() {
     writer_.join();
 }
 
-std::string AnalyticsFile::isoTime(std::chrono::system_clock::time_point t) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
+std::string AnalyticsFile::isoTime(std::chrono::system_clock::time_point t) { return timeText(t, "%Y-%m-%dT%H:%M:%SZ", true); }
 
 void AnalyticsFile::event(const std::string& name, const EventParams& params) {
     nlohmann::ordered_json line = {{"time", isoTime(std::chrono::system_clock::now())}, {"event", name}, {"params", params}};

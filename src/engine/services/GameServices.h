@@ -104,7 +104,4 @@ private:
     std::unique_ptr<GameServicesProvider> provider_;
 };
 
-/// Today's date on this machine, "2026-12-25" (the local calendar day).
-std::string localDate();
-
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "game/services/NativeFunctions.h"
 
-#include <ctime>
 #include <system_error>
 
+#include "engine/core/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/FrameCapture.h"
@@ -15,12 +15,7 @@
 namespace tycoon {
 
 std::string NativeFunctions::screenshotFileName(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "globe-tycoon-%Y-%m-%d-%H-%M-%S.png", &local);
-    return text;
+    return engine::timeText(when, "globe-tycoon-%Y-%m-%d-%H-%M-%S.png");
 }
 
 std::filesystem::path NativeFunctions::savePicture(const engine::Image& picture, const std::filesystem::path& folder,

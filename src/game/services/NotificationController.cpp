@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/services/GameServices.h"
+#include "engine/core/Device.h"
 #include "engine/services/Notifications.h"
 #include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"

@@ -21,6 +21,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
+#include "engine/core/Device.h"
 #include "engine/services/GameServices.h"
 #include "engine/store/PrefsStore.h"
 #include "game/progress/ScoreSystem.h"
