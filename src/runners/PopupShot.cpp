@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/GameServices.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "engine/store/PrefsStore.h"
@@ -148,7 +149,7 @@ constexpr Popup kPopups[] = {
          if (!s.humansRoll()) return false;
          for (const char* a : {tycoon::PlayServiceUtilScript::A_WON_FIRST_SOLO, tycoon::PlayServiceUtilScript::A_ALL_COMPANIES})
              tycoon::PlayServiceUtilScript::reportAchievement(a);
-         s.wait(0.5);
+         s.wait(3.5);  // the notice of the unlock has gone
          tycoon::InputManager::simulatedClickButton() = "Achievements";
          s.wait(0.5);
          return shown(engine::Engine::current().find("ServicesPage"));
@@ -204,6 +205,9 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
     }
     scenes::registerAll(engine);
     engine.loadSceneNow(scenes::kMenu);
+    // The services keep the day of an unlock or a score: a fixed one, so the pictures are the same
+    // on any day.
+    if (engine::LocalGameServices* local = engine::GameServices::of(engine).local()) local->today = [] { return std::string("2026-12-24"); };
     Stage stage(engine);
     if (!stage.openSoloGame()) {
         *error = "the game scene did not open its way into a solo game";

@@ -28,7 +28,7 @@ void LocalGameServices::unlockAchievement(const std::string& id, std::function<v
         }
         const bool fresh = !prefs().hasKey(achievementKey(id));
         if (fresh) {
-            prefs().setString(achievementKey(id), localDate());
+            prefs().setString(achievementKey(id), today ? today() : localDate());
             prefs().flush();
             if (presenter_.unlocked) presenter_.unlocked(id);
         }
@@ -39,7 +39,7 @@ void LocalGameServices::unlockAchievement(const std::string& id, std::function<v
 void LocalGameServices::submitScore(const std::string& leaderboardId, long long score) {
     if (!signedIn_) return;
     std::vector<Entry> table = leaderboard(leaderboardId);
-    table.push_back({score, playerName_, localDate()});
+    table.push_back({score, playerName_, today ? today() : localDate()});
     // The earlier of two equal scores stays ahead.
     std::stable_sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
     if (table.size() > static_cast<size_t>(kTableSize)) table.resize(kTableSize);

@@ -66,6 +66,10 @@ public:
     void setPlayerName(const std::string& name) override { playerName_ = name; }
     void poll() override;
 
+    /// The day an unlock or a score is kept with ("2026-12-25"): the device's date, unless a
+    /// program that must draw the same picture on any day names one.
+    std::function<std::string()> today;
+
     /// The screens of the scene that shows them (empty functions: none).
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
     /// The day the achievement was unlocked here ("2026-12-25"), empty when it was not.

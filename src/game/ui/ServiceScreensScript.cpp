@@ -225,7 +225,9 @@ void ServiceScreensScript::awake() {
 }
 
 void ServiceScreensScript::onDestroy() {
-    if (&ServiceScreens::current() == this) ServiceScreens::install(nullptr);
+    // The next scene's screens may have taken over already.
+    if (&ServiceScreens::current() != this) return;
+    ServiceScreens::install(nullptr);
     if (engine::LocalAdService* local = engine::Ads::of(engine()).local()) local->setPresenter(nullptr);
     if (engine::LocalGameServices* local = engine::GameServices::of(engine()).local()) local->setPresenter({});
 }

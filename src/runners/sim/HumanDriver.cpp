@@ -340,8 +340,6 @@ HumanDriver::Action HumanDriver::onBuyOffer(GameObject& popup) {
     const tycoon::AbstractPlayer* me = human();
     // As a robot: anything priced below the cash in hand is bought, the rest goes to auction.
     const bool buy = land && me && land->price < me->getCash();
-    // A square for a rewarded video costs nothing: taken whenever one is offered.
-    if (GameObject* video = shownChild(popup, "BuyMenu_VideoBuyButton")) return {video};
     return {shownChild(popup, buy ? "BuyMenu_BuyButton" : "BuyMenu_AuctionButton")};
 }
 
