@@ -46,10 +46,11 @@ GameObject& plate(engine::Scene& scene, GameObject& parent, std::string name, ve
     return root;
 }
 
-// Darkens the whole window behind a screen and takes every touch there.
+// Darkens the whole window behind a screen and takes every touch there: large enough for any
+// window shape, even with the screens shrunk for a narrow one.
 void backdrop(engine::Scene& scene, GameObject& root, std::string name) {
-    GameObject& b = shape(scene, root, std::move(name), {0, 0, 0.05f}, {6.0f, 1.4f}, 0.0f, kDim);
-    b.addComponent<engine::BoxCollider>().setSize({6.0f, 1.4f, 0.01f});
+    GameObject& b = shape(scene, root, std::move(name), {0, 0, 0.05f}, {40.0f, 40.0f}, 0.0f, kDim);
+    b.addComponent<engine::BoxCollider>().setSize({40.0f, 40.0f, 0.01f});
 }
 
 // A screen that takes every touch: hidden, over its backdrop, with its card (and the card's band
