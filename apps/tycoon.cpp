@@ -5,17 +5,12 @@
 #include "Commands.h"
 #include "engine/core/Log.h"
 #include "engine/net/RoomDiscovery.h"
+#include "engine/store/PrefsStore.h"
 #include "scenes/Presentation.h"
 
 namespace {
 
-std::filesystem::path logFile() {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
-        return std::filesystem::path(state) / "globe-tycoon" / "tycoon.log";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "state" / "globe-tycoon" / "tycoon.log";
-    return {};
-}
+std::filesystem::path logFile() { return engine::defaultStateDir() / "tycoon.log"; }
 
 }  // namespace
 

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make libsdl2-dev libfreetype-dev libbullet-dev
   libsqlite3-dev libboost-dev nlohmann-json3-dev libglm-dev libstb-dev libepoxy-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libharfbuzz-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libharfbuzz-dev libglib2.0-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
 )

@@ -58,6 +58,14 @@ std::vector<DocShot> docShots() {
         menuPage("settings"),
         menuPage("statistics"),
         menuPage("rules"),
+        popup("ad"),
+        popup("ad", 3, "RU"),
+        popup("toast"),
+        popup("achievements"),
+        popup("achievements", 3, "RU"),
+        popup("leaderboards"),
+        popup("rate"),
+        popup("rate", 3, "RU"),
     };
 }
 

@@ -3,9 +3,12 @@
 #include <string>
 #include <thread>
 
+#include "engine/backend/DesktopNotifications.h"
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Notifications.h"
 #include "engine/store/PrefsStore.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
@@ -17,6 +20,10 @@ Outcome playGame(const PlaySettings& settings) {
     engine::Engine engine(settings.seed);
     const std::filesystem::path dir = settings.dataDir.empty() ? engine::defaultDataDir() : settings.dataDir;
     engine.setPrefs(engine::openSqliteStore(engine::prefsFile(dir)));
+    // The player's own game sends its analytics to the state folder and its daily reminder to
+    // the desktop; robot games and tests keep both quiet.
+    engine::Analytics::of(engine).install(std::make_unique<engine::AnalyticsFile>(engine::AnalyticsFile::defaultFile()));
+    engine::Notifications::of(engine).install(std::make_unique<engine::DesktopNotifications>("Globe Tycoon"));
     scenes::registerAll(engine);
     // A broken board file stops the game here, with the one line that says what is wrong.
     if (const std::string problem = scenes::checkBoard(); !problem.empty()) {

@@ -5,13 +5,19 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/GameServices.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
+#include "game/services/AdsController.h"
+#include "game/services/RateUsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/PlayServiceUtilScript.h"
 #include "runners/Programs.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
@@ -150,13 +156,54 @@ constexpr Popup kPopups[] = {
     {"auction", [](Stage& s) { return s.play([&] { return shown(s.popups().auctionMenu); }); }},
     {"trade", [](Stage& s) { return s.play([&] { return shown(s.popups().tradeMenu); }); }},
     {"bankrupt", [](Stage& s) { return s.play([&] { return shown(s.popups().bankruptMenu); }); }},
-    // The end screen, once its rows have come in one by one.
+    // The end screen, once its rows have come in one by one (the rating dialog of a win put off,
+    // as a player would).
     {"end",
      [](Stage& s) {
          if (!s.play([&] { return shown(s.popups().winLooseMenu); })) return false;
+         if (shown(engine::Engine::current().find("RateUsDialog"))) s.press("RateUs_LaterButton");
          s.wait(4.0);
          return true;
      }},
+    // The services' screens over the human's turn: a house card a second into its countdown, the
+    // notice of an achievement, the achievements and leaderboards pages, the rating dialog.
+    {"ad",
+     [](Stage& s) {
+         if (!s.humansRoll()) return false;
+         engine::Engine::current().prefs().setInt(tycoon::AdsController::houseAdsIntervalSetting, 0);
+         tycoon::AdsController::showInterstitial("solo_turn");
+         s.wait(1.2);
+         return shown(engine::Engine::current().find("HouseAd"));
+     }},
+    {"toast",
+     [](Stage& s) {
+         if (!s.humansRoll()) return false;
+         tycoon::PlayServiceUtilScript::reportAchievement(tycoon::PlayServiceUtilScript::A_ALL_TRANSPORTS);
+         s.wait(0.5);
+         return shown(engine::Engine::current().find("AchievementToast"));
+     }},
+    {"achievements",
+     [](Stage& s) {
+         if (!s.humansRoll()) return false;
+         for (const char* a : {tycoon::PlayServiceUtilScript::A_WON_FIRST_SOLO, tycoon::PlayServiceUtilScript::A_ALL_COMPANIES})
+             tycoon::PlayServiceUtilScript::reportAchievement(a);
+         s.wait(3.5);  // the notice of the unlock has gone
+         tycoon::InputManager::simulatedClickButton() = "Achievements";
+         s.wait(0.5);
+         return shown(engine::Engine::current().find("ServicesPage"));
+     }},
+    {"leaderboards",
+     [](Stage& s) {
+         if (!s.humansRoll()) return false;
+         tycoon::PlayServiceUtilScript::instance()->connect();
+         s.wait(0.2);
+         for (long long points : {62, 55, 71}) tycoon::ScoreSystem::submitScore(points, tycoon::PlayServiceUtilScript::LEADERBOARD_TOP_PLAYERS_NAME);
+         for (long long worth : {18450, 22100}) tycoon::ScoreSystem::submitScore(worth * 1000, tycoon::PlayServiceUtilScript::LEADERBOARD_TOP_NET_WORTH_NAME);
+         tycoon::InputManager::simulatedClickButton() = "Leaderboard";
+         s.wait(0.5);
+         return shown(engine::Engine::current().find("ServicesPage"));
+     }},
+    {"rate", [](Stage& s) { return s.humansRoll() && tycoon::RateUsUtil::showDialog() && (s.wait(0.3), true); }},
     {"pause", [](Stage& s) { return s.humansRoll() && s.press("PauseButton") && shown(s.popups().pauseMenu); }},
     // A square's card: a tap on a square of the human's own between rolls.
     {"landinfo",
@@ -200,6 +247,9 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
     }
     // Straight into the game scene, as the menu's way into a solo game opens it.
     scenes::registerAll(engine);
+    // The services keep the day of an unlock or a score: a fixed one, so the pictures are the same
+    // on any day.
+    if (engine::LocalGameServices* local = engine::GameServices::of(engine).local()) local->today = [] { return std::string("2026-12-24"); };
     Stage stage(engine);
     if (popup->inMenu) {
         engine.registerScene("choices", scenes::buildChoicePopupsStage);

@@ -27,6 +27,7 @@
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
 #include "scenes/Popups.h"
+#include "scenes/ServiceScreens.h"
 #include "scenes/Presentation.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
@@ -144,6 +145,7 @@ void buildGame(engine::Scene& scene) {
 
     addPresentation(scene, SceneMusic::Game);
     buildPopups(scene);
+    addServiceScreens(scene);
     pawns.diceController = buildDiceTable(scene, controller, sceneSounds(scene).diceImpact.get()).dice;
     buildGameLook(scene, data, lands, pawns);
 }

@@ -47,9 +47,9 @@ constexpr vec2 kBoardSize{1.0f, 0.9f};
 // Between a panel and the board's room.
 constexpr float kGap = 0.005f;
 // The board-mode panel (two buttons, or a hint over a finish button) and the view buttons (the
-// pause button, the sound switch and the camera switch), at full size.
+// share and pause buttons, the sound switch and the camera switch), at full size.
 constexpr vec2 kModePanelSize{0.34f, 0.1f};
-constexpr vec2 kViewButtonsSize{0.26f, 0.08f};
+constexpr vec2 kViewButtonsSize{0.35f, 0.08f};
 // The strip a stacked layout keeps between a pair of panels and the board for those buttons.
 constexpr float kStrip = kModePanelSize.y + kHudMargin;
 // A popup keeps this much of the window free around it.

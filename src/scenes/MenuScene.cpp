@@ -34,6 +34,7 @@
 #include "scenes/Palette.h"
 #include "scenes/Presentation.h"
 #include "scenes/Scenes.h"
+#include "scenes/ServiceScreens.h"
 
 namespace scenes {
 namespace {
@@ -338,6 +339,7 @@ void buildMenuPopupRoots(engine::Scene& scene, engine::GameObject& parent, tycoo
 void buildMenu(engine::Scene& scene) {
     addPresentation(scene, SceneMusic::Menu);
     buildUiCamera(scene);
+    addServiceScreens(scene);
     engine::GameObject& holder = kit::Builder(scene, kUiLayer).child(nullptr, "Menu");
     auto& layout = holder.addComponent<MenuLayout>();
     auto& menu = holder.addComponent<tycoon::MainMenuController>();

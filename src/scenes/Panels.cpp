@@ -47,6 +47,7 @@
 #include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
+#include "scenes/ServiceScreens.h"
 
 namespace scenes {
 namespace {
@@ -422,7 +423,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
         if (panel && panel->tradeButton) menu->playerActionButtons.push_back(panel->tradeButton);
 
     // The view buttons between the right-hand panels: the camera switch at the edge, the sound
-    // switch beside it, the pause button (shown with a local human) inside them. Their holder's
+    // switch beside it, the pause and share buttons (shown with a local human) inside them. Their holder's
     // origin is at the pair's right end.
     GameObject& view = ui.child(*columns[1], "ViewButtons", {-kHudMargin - 0.006f, 0.0f, 0.0f});
     const auto roundButton = [&](const char* name, float x) -> GameObject& {
@@ -447,6 +448,7 @@ void buildPlayerPanels(engine::Scene& scene, const tycoon::BoardLoad& board, tyc
     muteScript.soundOffIcon = icons.off.get();
 
     menu->pauseButton = &buildPauseButton(scene, view.transform(), -0.22f, 0.0f);
+    menu->shareButton = &buildShareButton(scene, view.transform(), -0.31f, 0.0f);
 }
 
 }  // namespace scenes

@@ -121,7 +121,12 @@ GameObject& buildBuyMenu(engine::Scene& scene, GameObject& parent) {
     menu.companyPriceDetails = tables.company;
 
     const float bottom = -kBuyTop;
-    button(scene, root, "BuyMenu_BuyButton", {0, bottom + 0.145f, 0}, {kCardWidth - 0.06f, kButtonHeight}, {"BUY", "КУПИТЬ"}, palette::kSeats[1]);
+    // BUY, and beside it the square for a rewarded video (while the service has one), over the
+    // two buttons below.
+    button(scene, root, "BuyMenu_BuyButton", {-0.1325f, bottom + 0.145f, 0}, {0.245f, kButtonHeight}, {"BUY", "КУПИТЬ"},
+           palette::kSeats[1]);
+    menu.rewardedVideoButton = &button(scene, root, "BuyMenu_VideoBuyButton", {0.1325f, bottom + 0.145f, 0}, {0.245f, kButtonHeight},
+                                       {"VIDEO: FREE", "ВИДЕО: ДАРОМ"}, palette::kChestInk);
     button(scene, root, "BuyMenu_AuctionButton", {-0.1325f, bottom + 0.065f, 0}, {0.245f, kButtonHeight}, {"AUCTION", "АУКЦИОН"});
     button(scene, root, "BuyMenu_DontBuyButton", {0.1325f, bottom + 0.065f, 0}, {0.245f, kButtonHeight}, {"DON'T BUY", "НЕ ПОКУПАТЬ"});
     return root;

@@ -1,6 +1,7 @@
 #include "engine/core/Device.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace engine {
@@ -29,6 +30,16 @@ SystemLanguage systemLanguage() {
         if (value != nullptr && *value != '\0') return languageOfLocale(value);
     }
     return SystemLanguage::English;
+}
+
+std::string timeText(std::chrono::system_clock::time_point when, const char* format, bool utc) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm fields{};
+    if (utc) gmtime_r(&t, &fields);
+    else localtime_r(&t, &fields);
+    char text[128];
+    const size_t n = std::strftime(text, sizeof text, format, &fields);
+    return std::string(text, n);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -1263,6 +1264,27 @@ void Renderer::renderCameras(Engine& engine, int width, int height) {
 }
 
 void Renderer::present(Engine& engine, unsigned target) {
+    presentFrame(engine, target);
+    FrameCapture& capture = FrameCapture::of(engine);
+    if (!capture.pending()) return;
+    // The presented picture, read back from the framebuffer it went to.
+    const Impl& i = *impl_;
+    Image picture(i.frameWidth, i.frameHeight);
+    std::vector<std::uint8_t> rows(picture.pixels.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    // GL rows start at the bottom; pictures start at the top. The window's alpha says nothing.
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)
+        std::copy(rows.begin() + static_cast<std::ptrdiff_t>(y * stride), rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                  picture.pixels.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - y) * stride));
+    for (size_t k = 3; k < picture.pixels.size(); k += 4) picture.pixels[k] = 255;
+    capture.deliver(picture);
+}
+
+void Renderer::presentFrame(Engine& engine, unsigned target) {
     Impl& i = *impl_;
     presentTo(target);
     if (i.drawnFrame != engine.time().frameCount) {

@@ -30,7 +30,8 @@ public:
     /// Draws every running camera of the engine, in depth order, into a width x height frame.
     void renderCameras(Engine& engine, int width, int height);
     /// Draws the engine's GUI requests of its current frame (and the text entry panel while one
-    /// is open) over the frame, then copies the frame to the framebuffer target (0: the window).
+    /// is open) over the frame, then copies the frame to the framebuffer target (0: the window);
+    /// a picture asked of FrameCapture is read back from there.
     void present(Engine& engine, unsigned target);
     /// Names the framebuffer frames will be presented to before the first is drawn, so that the
     /// first can be drawn straight into it too (the copy of a frame costs a software GL a shader
@@ -62,6 +63,7 @@ public:
 
 private:
     explicit Renderer(std::unique_ptr<Impl> impl);
+    void presentFrame(Engine& engine, unsigned target);
     std::unique_ptr<Impl> impl_;
     Stats stats_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // the engine's hook checks it

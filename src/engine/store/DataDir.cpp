@@ -25,22 +25,34 @@ std::filesystem::path resolved(const std::filesystem::path& dir) {
     return p;
 }
 
-}  // namespace
-
-std::filesystem::path defaultDataDir() {
-    if (const char* dir = env("TYCOON_DATA_DIR")) return dir;
-    // XDG base directories must be absolute; a relative one is ignored as invalid.
-    if (const char* xdg = env("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "globe-tycoon";
-    }
+std::filesystem::path homeDir() {
     const char* home = env("HOME");
     if (!home) {
         // Services and some sandboxes run without HOME; the account database still knows it.
         if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) home = pw->pw_dir;
     }
-    std::filesystem::path base = home ? std::filesystem::path(home) : std::filesystem::path();
-    return base / ".local" / "share" / "globe-tycoon";
+    return home ? std::filesystem::path(home) : std::filesystem::path();
 }
+
+// An XDG folder variable, else the folder under the home; XDG folders must be absolute, and a
+// relative one is ignored as invalid.
+std::filesystem::path xdgDir(const char* variable, const std::filesystem::path& underHome) {
+    if (const char* xdg = env(variable); xdg && xdg[0] == '/') return xdg;
+    return homeDir() / underHome;
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+    if (const char* dir = env("TYCOON_DATA_DIR")) return dir;
+    return xdgDir("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / "globe-tycoon";
+}
+
+std::filesystem::path defaultStateDir() {
+    return xdgDir("XDG_STATE_HOME", std::filesystem::path(".local") / "state") / "globe-tycoon";
+}
+
+std::filesystem::path picturesDir() { return xdgDir("XDG_PICTURES_DIR", "Pictures"); }
 
 bool isDefaultDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) return false;

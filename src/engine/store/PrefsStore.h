@@ -100,6 +100,13 @@ std::unique_ptr<PrefsStore> openSqliteStore(const std::filesystem::path& file);
 /// ~/.local/share/globe-tycoon.
 std::filesystem::path defaultDataDir();
 
+/// The folder of the player's logs and records: $XDG_STATE_HOME/globe-tycoon, else
+/// ~/.local/state/globe-tycoon.
+std::filesystem::path defaultStateDir();
+
+/// The folder of the player's pictures: $XDG_PICTURES_DIR, else ~/Pictures.
+std::filesystem::path picturesDir();
+
 /// Whether dir names the same folder as defaultDataDir(), however it is spelled (relative,
 /// with a trailing slash, through a symbolic link); the folders need not exist.
 bool isDefaultDataDir(const std::filesystem::path& dir);

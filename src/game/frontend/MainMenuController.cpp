@@ -12,8 +12,10 @@
 #include "game/presentation/MusicScript.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
+#include "game/progress/ScoreSystem.h"
 #include "game/progress/UserModel.h"
 #include "game/services/AdsController.h"
+#include "game/services/RateUsUtil.h"
 #include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/TimerUtil.h"
@@ -57,6 +59,10 @@ void MainMenuController::start() {
     setShown(popups.homeMenu, true);
     if (MusicScript* music = MusicScript::instance()) music->resume();
     TimerUtil::release();
+    // Only a player who has won a game is asked for a rating: a first start is no time for it.
+    const ScoreSystem& scores = ScoreSystem::instance();
+    using Key = ScoreSystem::IntegerMemoryKeys;
+    if (scores.getIntValue(Key::WonSoloGames) + scores.getIntValue(Key::WonOnlineGames) > 0) RateUsUtil::showDialog();
 }
 
 void MainMenuController::update() {

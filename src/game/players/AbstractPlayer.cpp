@@ -67,7 +67,10 @@ void AbstractPlayer::forceSetMoneyData(int newCash, int netWorth) {
 void AbstractPlayer::setZeroCash() {
     const Change change;
     EventLog::noteCash(id, -cash);
+    const int debt = -cash;
     cash = 0;
+    // Its own line, so the debt that goes is not read as a part of the next one.
+    EventLog::emit("debt_cleared", id, {{"debt", debt}});
     saveInt(Keys::PLAYER_CASH, id, cash);
     refreshInfoPanelTexts();
 }

@@ -8,8 +8,10 @@
 #include "game/players/PawnScript.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
+#include "game/services/AdsController.h"
 #include "game/session/GamePath.h"
 #include "game/session/GameScreens.h"
+#include "game/setup/GameManager.h"
 #include "game/setup/Registry.h"
 #include "game/turn/PawnController.h"
 
@@ -31,6 +33,7 @@ void unanswered(const char* screen) {
 
 void HumanPlayer::doRoll() {
     GameScreens::current().showHumanTurnStart(GameStateSaver::instance().isPlayerTurnDone());
+    if (!GameManager::instance().isOnline) AdsController::showInterstitial("solo_turn");
 }
 
 void HumanPlayer::doLandAction(int landId) {

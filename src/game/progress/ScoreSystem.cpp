@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "game/services/PlayServices.h"
 #include "game/session/GameSession.h"
 
 namespace tycoon {
@@ -81,11 +82,14 @@ void ScoreSystem::setIfMaximum(IntegerMemoryKeys k, int value) {
     max_net_worth_for_play_services_time = static_cast<float>(now);
 }
 
-// The game-services provider reads the engine log until it has a connection of its own.
-void ScoreSystem::reportAchievement(const std::string& name) { engine::log::debug("game services: achievement " + name); }
+void ScoreSystem::reportAchievement(const std::string& name) {
+    engine::log::debug("game services: achievement " + name);
+    if (PlayServices* services = PlayServices::instance()) services->reportAchievementOf(name);
+}
 
 void ScoreSystem::submitScore(long long score, const std::string& board) {
     engine::log::debug("game services: score " + std::to_string(score) + " to " + board);
+    if (PlayServices* services = PlayServices::instance()) services->submitScoreOf(score, board);
 }
 
 }  // namespace tycoon

@@ -8,6 +8,7 @@
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
+#include "game/services/AdsController.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
@@ -32,11 +33,29 @@ void BuyMenuScript::onEnable() {
     if (popupImageMeshRenderer) popupImageMeshRenderer->setSharedMaterial(land->popupImage);
     if (title) title->text = land->type == LandType::Land ? land->title() : "";
     PriceDetailsScript::showTableOf(*land, landPriceDetails, transportPriceDetails, companyPriceDetails);
-    if (rewardedVideoButton && GameManager::instance().isOnline) rewardedVideoButton->setActive(false);
+    // Offered while the advertising service has a rewarded video (never online).
+    if (rewardedVideoButton) rewardedVideoButton->setActive(!GameManager::instance().isOnline && AdsController::isRewardedAvailable());
 }
+
+void BuyMenuScript::onDisable() { AdsController::loadAll(); }
 
 void BuyMenuScript::update() {
     std::string& clicked = InputManager::clickedButton();
+    if (clicked == "BuyMenu_VideoBuyButton") {
+        clicked.clear();
+        // The square for nothing, given as the video starts; without one nothing happens.
+        AdsController::showRewarded(
+            [this] {
+                AbstractPlayer* player = currentPlayer();
+                PawnController* pc = PawnController::instance();
+                if (!player || !pc) return;
+                gameObject().setActive(false);
+                player->buy(0);
+                pc->turnCompleted();
+            },
+            "buy");
+        return;
+    }
     const bool buy = clicked == "BuyMenu_BuyButton", auction = clicked == "BuyMenu_AuctionButton",
                leave = clicked == "BuyMenu_DontBuyButton";
     if (!buy && !auction && !leave) return;

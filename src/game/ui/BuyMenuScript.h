@@ -25,7 +25,9 @@ public:
 
     /// Shown: the square under the current pawn.
     void onEnable() override;
-    /// "BuyMenu_BuyButton", "BuyMenu_AuctionButton", "BuyMenu_DontBuyButton".
+    /// Hidden: the next advertisements are asked for.
+    void onDisable() override;
+    /// "BuyMenu_BuyButton", "BuyMenu_VideoBuyButton", "BuyMenu_AuctionButton", "BuyMenu_DontBuyButton".
     void update() override;
 };
 

@@ -415,6 +415,7 @@ void GameMenuController::onTableSet() {
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     setShown(pauseButton, PawnController::humanId() >= 0);
+    setShown(shareButton, PawnController::humanId() >= 0);
     const int players = GameManager::instance().numberOfPlayers;
     // The first panel always shows the human (seat 0 at a table of robots only); the others
     // follow in turn order.

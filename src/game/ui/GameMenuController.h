@@ -62,6 +62,8 @@ public:
     /// The heads-up "PauseButton": shown at a table with a local human (nobody pauses a robot
     /// game, and its touch box would join the physics of the robots' dice).
     engine::GameObject* pauseButton = nullptr;
+    /// The heads-up "ShareButton", shown with the pause button.
+    engine::GameObject* shareButton = nullptr;
     std::vector<engine::GameObject*> playerActionButtons;
 
     void awake() override;

@@ -11,8 +11,9 @@ namespace tycoon {
 
 void PauseMenuScript::onEnable() {
     if (GameManager::instance().isOnline) return;
-    AdsController::showInterstitial("pause");
+    // Paused first: a card shown over the page then leaves the pause to the page.
     TimerUtil::pause();
+    AdsController::showInterstitial("pause");
 }
 
 void PauseMenuScript::onDisable() { TimerUtil::release(); }

@@ -18,6 +18,7 @@
 #include "game/progress/ScoreSystem.h"
 #include "game/progress/UserModel.h"
 #include "game/services/AdsController.h"
+#include "game/services/RateUsUtil.h"
 #include "game/services/StatisticsUtil.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/StringFormatter.h"
@@ -107,6 +108,7 @@ void WinLooseMenuScript::onEnable() {
     else if (points && !humanSeated) points->text = "";
     prepareItems();
     startCoroutine("showItems");
+    if (won && count) RateUsUtil::showDialog();
 }
 
 void WinLooseMenuScript::update() {

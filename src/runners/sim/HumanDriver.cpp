@@ -170,6 +170,17 @@ void HumanDriver::update() {
         return;
     }
     if (!GameMenuController::instance() || PawnController::humanId() < 0) return;
+    // The services' screens stand in front of everything: the house card is closed once its
+    // countdown lets it (the game waits behind it), the rating dialog is put off, notices closed.
+    if (engine().find("ServiceScreens")) {
+        for (const auto& [screen, button] : {std::pair{"HouseAd", "HouseAd_CloseButton"}, std::pair{"RateUsDialog", "RateUs_LaterButton"},
+                                             std::pair{"Notice", "Notice_OKButton"}, std::pair{"ServicesPage", "ServicesPage_CloseButton"}}) {
+            GameObject* shownScreen = engine().find(screen);
+            if (!shownScreen) continue;
+            if (GameObject* b = shownChild(*shownScreen, button)) perform(Action{b});
+            return;
+        }
+    }
     if (GameObject* end = GameMenuController::instance()->popups.winLooseMenu; shown(end)) {
         // The game is over: the sensible player leaves the end screen once it has read it; the
         // monkey never presses a way out of the game.

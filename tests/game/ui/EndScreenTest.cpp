@@ -64,7 +64,10 @@ TEST(EndScreen, RanksEverySeatAndGivesOrTakesThePointsOfTheHumansPlace) {
         std::vector<std::string> events;
         GameSceneTable t(c.players);
         engine::log::setSink([&](engine::LogLevel, std::string_view line) {
-            if (line.rfind("analytics: ", 0) == 0) events.emplace_back(line.substr(11));
+            // The game's own events; the services' (sign-in, reminder) come and go on their own.
+            if (line.rfind("analytics: ", 0) == 0 && line.rfind("analytics: ps_", 0) != 0 &&
+                line != "analytics: notification_scheduled")
+                events.emplace_back(line.substr(11));
         });
         t.e.prefs().setInt(tycoon::UserModel::pointsKey, c.startPoints);
         for (int s = 0; s < c.players; ++s) t.player(s).setInitialCash(c.cash[static_cast<size_t>(s)]);

@@ -10,7 +10,9 @@
 #include "GameSceneTable.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/store/PrefsStore.h"
 #include "game/frontend/MainMenuController.h"
+#include "game/services/AdsController.h"
 #include "game/setup/TimerUtil.h"
 #include "scenes/Scenes.h"
 
@@ -115,9 +117,10 @@ TEST_F(PausePage, OnlineItPausesNothing) {
     tycoon::GameManager::instance().isOnline = false;
 }
 
-// Without an advertising provider no video is ever ready: the offer beside the bankruptcy
-// button stays hidden, and a press (a stale one) is refused without touching the debt.
+// With no video ready (the house cards turned off) the offer beside the bankruptcy button stays
+// hidden, and a press (a stale one) is refused without touching the debt.
 TEST_F(PausePage, WithoutAVideoTheDebtOfferIsHiddenAndAPressIsRefused) {
+    t.e.prefs().setInt(tycoon::AdsController::houseAdsSetting, 0);
     std::vector<std::string> lines;
     engine::log::setSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     tycoon::AbstractPlayer& human = t.player(0);
