@@ -326,8 +326,8 @@ void buildTable(engine::Scene& scene, MenuLayout& layout) {
 void buildMenuPopupRoots(engine::Scene& scene, engine::GameObject& parent, tycoon::MainMenuController& menu) {
     // Over the home page; each popup fits its own card to the window.
     const kit::Builder ui(scene, kUiLayer);
-    GameObject& countries = ui.child(&parent, "countrySelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
-    GameObject& characters = ui.child(&parent, "characterSelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
+    GameObject& countries = ui.child(parent, "countrySelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
+    GameObject& characters = ui.child(parent, "characterSelrctorPopup", {kUiOriginX, 0.0f, -0.3f});
     countries.setActive(false);
     characters.setActive(false);
     buildCountryPopup(scene, countries);

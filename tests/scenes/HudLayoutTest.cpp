@@ -152,6 +152,7 @@ TEST(MenuLayout, AtEveryWindowShapeEveryPageOfTheMenuLiesInsideTheWindow) {
                                          p.characterSelrctorPopup, p.loadingPage}) {
             const bool was = page->activeSelf();
             page->setActive(true);
+            hb.runFrames(1);  // a popup fits its card to the window in its first frame
             const Box b = onScreen(*page, ui);
             page->setActive(was);
             EXPECT_FALSE(b.empty()) << page->name;

@@ -94,7 +94,8 @@ struct MenuRun {
             if (const auto* t = object->getComponent<engine::TextMesh>()) {
                 std::string path;
                 for (const engine::Transform* at = &object->transform(); at; at = at->parent()) path = at->gameObject().name + "/" + path;
-                all[path] = t->text;
+                // The menu's own pages; the services' screens word themselves as they show.
+                if (path.rfind("Menu/", 0) == 0) all[path] = t->text;
             }
         return all;
     }
@@ -357,11 +358,22 @@ TEST(MenuScene, TheStatisticsPageFollowsWithinASecondAndAResetNeedsAVideo) {
     EXPECT_EQ(page.onlineWinPercentage->text, "0%");
     EXPECT_EQ(page.points->text, "50");
 
+    // House cards off: no video, so no reset.
+    m.e.prefs().setInt("settings_house_ads", 0);
     m.touch("StatisticsMenu_ResetButton");
     m.hb.runFor(1.5);
     EXPECT_EQ(s.getIntValue(Key::PlayedSoloGames), 8);
     EXPECT_EQ(s.getIntValue(Key::MaxNetWorth), 41500);
     EXPECT_EQ(page.soloWinPercentage->text, "38%");
+
+    // With a video the twelve statistics go as it starts; the points and the name stay.
+    m.e.prefs().setInt("settings_house_ads", 1);
+    const std::string name = tycoon::GameManager::instance().getHumanName();
+    m.touch("StatisticsMenu_ResetButton");
+    for (int k = 0; k < tycoon::ScoreSystem::kStatistics; ++k) EXPECT_EQ(s.getIntValue(static_cast<Key>(k)), 0) << k;
+    EXPECT_EQ(page.soloWinPercentage->text, "0%");
+    EXPECT_EQ(page.points->text, "50");
+    EXPECT_EQ(tycoon::GameManager::instance().getHumanName(), name);
 }
 
 }  // namespace

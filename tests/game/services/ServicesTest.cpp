@@ -86,7 +86,7 @@ TEST_F(Services, ARewardedCardClosedAtOnceStillGivesItsReward) {
     t.menu->showHumanTurnEnd(true);
     t.hb.runFrames(1);
     engine::GameObject* video = GameSceneTable::find(*t.menu->bankruptButton, "VideoPayDebtButton");
-    ASSERT_TRUE(GameSceneTable::shown(video)) << "a rewarded card is always there while the cards are on";
+    ASSERT_TRUE(GameSceneTable::shown(video)) << "the first rewarded card is there at once while the cards are on";
     t.press("VideoPayDebtButton");
     EXPECT_EQ(human.getCash(), 0) << "the debt went as the card showed";
     ASSERT_TRUE(GameSceneTable::shown(screen("HouseAd")));
@@ -98,12 +98,17 @@ TEST_F(Services, ARewardedCardClosedAtOnceStillGivesItsReward) {
     EXPECT_EQ(human.getCash(), 0);
     EXPECT_EQ(events.count("bankrupt"), 1);
 
+    // A reward is a free square or a paid debt: the next card comes an interval later.
     int rewards = 0;
+    EXPECT_FALSE(AdsController::showRewarded([&] { ++rewards; }, "buy"));
+    EXPECT_EQ(rewards, 0);
+    t.e.prefs().setInt(AdsController::houseAdsIntervalSetting, 0);
     ASSERT_TRUE(AdsController::showRewarded([&] { ++rewards; }, "buy"));
     EXPECT_EQ(rewards, 1);
     t.press("HouseAd_CloseButton");
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(events.count("buy"), 1);
+    EXPECT_EQ(events.count("rewarded_interstitial_not_available"), 1);
 }
 
 // A provider caps interstitials; the stand-in has one ready only when the interval (real time)
