@@ -2,7 +2,10 @@
 // frame, CPU while the game waits for the human (the turn of the human, nothing moving) and
 // resident memory in the game scene.
 //
-//   ./build/bin/bench_window [runs] [idle-seconds]
+//   ./build/bin/bench_window [runs] [idle-seconds] [LOW|NORMAL|HIGH]
+//
+// With a mode, the game starts in that quality mode as if it were remembered (a software GL
+// starts at LOW and settles at NORMAL); without, as on a first start.
 //
 // Needs a display: without one it runs itself again under xvfb-run (Mesa's software GL). Each
 // run is a fresh process (started by this one, which notes the moment it starts it), so the
@@ -25,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/store/PrefsStore.h"
+#include "game/presentation/QualityManager.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "scenes/Scenes.h"
@@ -55,10 +59,11 @@ double memoryMb(const char* field) {
 
 // One measured run, in the child process. Prints "first_frame_ms idle_cpu_percent rss_mb peak_mb
 // frame_cpu_ms_p50 frame_cpu_ms_p95 frames WxH".
-int child(double startedAt, double idleSeconds) {
+int child(double startedAt, double idleSeconds, const char* mode) {
     engine::log::setLevel(engine::LogLevel::Warning);
     engine::Engine e(1);
     e.setPrefs(engine::makeMemoryStore());
+    if (mode) e.prefs().setString(tycoon::QualityManager::kPreference, mode);
     scenes::registerAll(e);
     engine::WindowBackend window(e);
     if (const std::string why = window.open(); !why.empty()) {
@@ -66,8 +71,12 @@ int child(double startedAt, double idleSeconds) {
         return 1;
     }
     e.loadSceneNow(scenes::kIntro);
+    // Until the first picture is shown, not until the next frame is due: this one is not paced.
+    const int rate = e.time().targetFrameRate;
+    e.time().targetFrameRate = 1000000;
     window.runFrame();
     const double firstFrame = monotonicNow() - startedAt;
+    e.time().targetFrameRate = rate;
 
     // Straight into a seated game whose first turn is the human's: the game waits for a touch.
     e.loadSceneNow(scenes::kGame);
@@ -112,10 +121,15 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     if (const char* t0 = std::getenv("TYCOON_BENCH_STARTED_AT"))
-        return child(std::strtod(t0, nullptr), argc > 2 ? std::strtod(argv[2], nullptr) : 5.0);
+        return child(std::strtod(t0, nullptr), argc > 2 ? std::strtod(argv[2], nullptr) : 5.0, argc > 3 ? argv[3] : nullptr);
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double idle = argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 5.0;
+    const std::string mode = argc > 3 ? argv[3] : "";
+    if (!mode.empty() && (!tycoon::QualityManager::parse(mode) || mode == "NONE")) {
+        std::fprintf(stderr, "bench_window: the mode is LOW, NORMAL or HIGH, not %s\n", mode.c_str());
+        return 2;
+    }
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("TYCOON_BENCH_UNDER_XVFB")) {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string cmd = "TYCOON_BENCH_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24' '" + self + "' " +
-                                std::to_string(runs) + " " + std::to_string(idle);
+                                std::to_string(runs) + " " + std::to_string(idle) + " " + mode;
         return std::system(cmd.c_str()) == 0 ? 0 : 1;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -141,7 +155,8 @@ int main(int argc, char** argv) {
             close(fds[1]);
             setenv("TYCOON_BENCH_STARTED_AT", std::to_string(startedAt).c_str(), 1);
             const std::string idleArg = std::to_string(idle);
-            execl(self.c_str(), self.c_str(), "1", idleArg.c_str(), static_cast<char*>(nullptr));
+            execl(self.c_str(), self.c_str(), "1", idleArg.c_str(), mode.empty() ? static_cast<char*>(nullptr) : mode.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -57,17 +57,18 @@ Outcome playGame(const PlaySettings& settings) {
         return {failed->status == kExitNoDisplay ? kExitNoDisplay : 1, ""};
     }
 
-    // The sounds are made while the intro plays, so the menu does not wait for them.
-    std::jthread sounds([] {
-        scenes::soundBank();
-        scenes::menuMusic();
-        scenes::gameMusic();
-    });
-
     engine.loadSceneNow(scenes::kIntro);
+    // The sounds are made while the intro plays, so the menu does not wait for them; from its
+    // first picture on, which they would slow on a machine of few cores. The pause music waits
+    // for the first pause.
+    std::jthread sounds;
     MenuHandOver handOver;
     while (window.isOpen() && !engine.quitRequested()) {
         window.runFrame();
+        if (!sounds.joinable()) sounds = std::jthread([] {
+            scenes::soundBank();
+            scenes::menuMusic();
+        });
         handOver.afterFrame(engine);
     }
     return {};

@@ -5,7 +5,9 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
@@ -42,6 +44,29 @@ struct WindowBackend::Impl {
     std::unique_ptr<Renderer> renderer;
     AudioDevice audio;
     bool sound = false;
+    // The sound card is opened on a thread of its own once the first picture is shown: ALSA
+    // looking for a card that is not there took 100 ms, which held back the first picture and,
+    // later, stalled a frame. Nothing is fed to it until it is open (the voices keep time on the
+    // engine's clock meanwhile).
+    enum class AudioState { Closed, Opening, Open } audioState = AudioState::Closed;
+    std::future<std::string> audioOpening;  // empty when it opened, else why not
+
+    void pumpAudio() {
+        if (audioState == AudioState::Closed && picturesDrawn > 0) {
+            audioState = AudioState::Opening;
+            audioOpening = std::async(std::launch::async, [this] {
+                std::string why;
+                return audio.open(&why) ? std::string() : why.empty() ? std::string("no audio device") : why;
+            });
+        }
+        if (audioState == AudioState::Opening) {
+            if (audioOpening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            if (const std::string why = audioOpening.get(); why.empty()) log::info("audio: " + audio.driver());
+            else log::warning(why);
+            audioState = AudioState::Open;
+        }
+        if (audioState == AudioState::Open) audio.pump(Audio::of(*engine));
+    }
     bool videoInit = false;
     bool textInputOn = false;
     Uint64 lastFrame = 0;
@@ -263,11 +288,6 @@ std::string WindowBackend::open(const WindowOptions& options) {
     log::info("window: " + std::to_string(Screen::of(*i.engine).width) + "x" +
               std::to_string(Screen::of(*i.engine).height) + " on " + driver + ", " + i.renderer->glRenderer());
     i.sound = options.sound;
-    if (i.sound) {
-        std::string why;
-        if (i.audio.open(&why)) log::info("audio: " + i.audio.driver());
-        else log::warning(why);
-    }
     i.lastFrame = SDL_GetPerformanceCounter();
     i.nextDue = 0;
     return {};
@@ -277,7 +297,10 @@ bool WindowBackend::isOpen() const { return impl_->window != nullptr; }
 
 void WindowBackend::close() {
     Impl& i = *impl_;
+    if (i.audioOpening.valid()) i.audioOpening.wait();
     i.audio.close();
+    i.audioOpening = {};
+    i.audioState = Impl::AudioState::Closed;
     if (i.renderer) {
         i.renderer->detach(*i.engine);
         if (i.gl) SDL_GL_MakeCurrent(i.window, i.gl);
@@ -313,7 +336,7 @@ void WindowBackend::runFrame() {
         ++i.picturesDrawn;
     }
     i.syncTextInput();
-    if (i.sound) i.audio.pump(Audio::of(e));
+    if (i.sound) i.pumpAudio();
     // What the frame itself cost, for the quality watch: the paced rate would hide it.
     e.time().frameCost = i.drewThisFrame ? static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq) : 0.0;
 

@@ -408,6 +408,7 @@ struct Renderer::Impl {
         glDepthMask(on ? GL_TRUE : GL_FALSE);
     }
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    GLuint blank = 0;  // bound for surfaces without a texture: 1x1, one channel, no mipmaps
     int fbWidth = 0, fbHeight = 0, fbSamples = -1;
     int maxSamples = 0;
     float maxAniso = 1.0f;
@@ -502,6 +503,7 @@ struct Renderer::Impl {
         for (auto& [p, c] : texts)
             for (auto& pg : c.pages) pg.second.destroy();
         scratch.destroy();
+        if (blank) glDeleteTextures(1, &blank);
         deleteFramebuffer();
         if (program) glDeleteProgram(program);
     }
@@ -631,8 +633,9 @@ struct Renderer::Impl {
             g.mipmapped = mip;
             g.aniso = 0;
         }
-        // A page made from a source (glyphs) needs no CPU copy once the GL holds it.
-        if (alpha) t->releasePixels();
+        // A texture made from a source (glyph pages, pictures painted on demand) needs no CPU
+        // copy once the GL holds it.
+        t->releasePixels();
         const float aniso = anisoFor(*t);
         if (hasAniso && g.aniso != aniso) {
             glBindTexture(GL_TEXTURE_2D, g.name);
@@ -730,10 +733,14 @@ struct Renderer::Impl {
         if (u.send(u.color, it.color)) glUniform4fv(uColor, 1, glm::value_ptr(it.color));
         const glm::ivec2 modeLit{it.mode, it.lit ? 1 : 0};
         if (u.send(u.modeLit, modeLit)) glUniform2i(uModeLit, modeLit.x, modeLit.y);
-        if (gl.texture != it.texture) {
-            gl.texture = it.texture;
+        // A surface without a texture samples none (mode 0), but a software GL builds a shader
+        // for each kind of texture bound: it gets one of the kind the glyphs have, so it shares
+        // their shaders.
+        const GLuint bound = it.texture ? it.texture : blank;
+        if (gl.texture != bound) {
+            gl.texture = bound;
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
+            glBindTexture(GL_TEXTURE_2D, bound);
         }
         if (it.doubleSided) {
             if (gl.cull != 0) glDisable(GL_CULL_FACE);
@@ -1089,6 +1096,16 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     }
     Impl& i = *impl;
     i.program = p;
+    glGenTextures(1, &i.blank);
+    glBindTexture(GL_TEXTURE_2D, i.blank);
+    const std::uint8_t white = 255;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
     i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
     i.uModel = glGetUniformLocation(p, "uModel");
     i.uSpecular = glGetUniformLocation(p, "uSpecular");

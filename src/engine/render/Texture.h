@@ -1,8 +1,9 @@
 #pragma once
 // A picture for the GPU: its pixels stay in memory and the renderer uploads them (again after
-// markChanged). A coverage texture may instead be made on demand from a source (the glyph
-// pages): its pixels are let go once uploaded and made again when something asks for them (a
-// new glyph, another GL context). Texture coordinate (0, 0) is the picture's bottom-left corner.
+// markChanged). A texture may instead be made on demand from a source (the glyph pages, the
+// popups' pictures): its pixels are made the first time something asks for them, let go once
+// uploaded and made again when asked for again (a new glyph, another GL context), so a picture
+// nobody shows costs no memory. Texture coordinate (0, 0) is the picture's bottom-left corner.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,11 +38,13 @@ public:
     bool mipmaps = true;
     TextureFormat format = TextureFormat::Rgba8;
 
-    int width() const { return format == TextureFormat::Alpha8 ? alphaWidth_ : image_.width; }
-    int height() const { return format == TextureFormat::Alpha8 ? alphaHeight_ : image_.height; }
-    const Image& image() const { return image_; }
-    /// The pixels to change in place; call markChanged() after.
+    int width() const { return sized() ? width_ : image_.width; }
+    int height() const { return sized() ? height_ : image_.height; }
+    /// The colour picture (painted by the source first when it has one and it was let go).
+    const Image& image() const;
+    /// The pixels to change in place (a texture without a source); call markChanged() after.
     Image& pixels() { return image_; }
+    /// Sets the picture by hand (a source it had is dropped).
     void setImage(Image image);
     void markChanged() { ++version_; }
     /// The coverage bytes of an Alpha8 texture, width * height, row 0 at the top (made from
@@ -51,18 +54,24 @@ public:
     /// Makes the coverage bytes from fill (given width * height zeros) whenever they are asked
     /// for; such a texture changes only through its source (markChanged when it has).
     void setAlphaSource(std::function<void(std::vector<std::uint8_t>&)> fill);
-    /// With a source: lets the coverage bytes go until they are asked for again (the renderer,
-    /// once it holds its copy). Without one: nothing.
+    /// Makes the colour picture, width x height, by painting into a transparent one whenever it
+    /// is asked for; such a texture changes only through its source (markChanged when it has).
+    void setImageSource(int width, int height, std::function<void(Image&)> paint);
+    /// With a source: lets the pixels go until they are asked for again (the renderer, once it
+    /// holds its copy). Without one: nothing.
     void releasePixels() const;
 
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
 
 private:
-    Image image_;
+    // Coverage textures and pictures from a source know their size without their pixels.
+    bool sized() const { return format == TextureFormat::Alpha8 || imageSource_ != nullptr; }
+    mutable Image image_;
     mutable std::vector<std::uint8_t> alpha_;
     std::function<void(std::vector<std::uint8_t>&)> alphaSource_;
-    int alphaWidth_ = 0, alphaHeight_ = 0;
+    std::function<void(Image&)> imageSource_;
+    int width_ = 0, height_ = 0;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
 };

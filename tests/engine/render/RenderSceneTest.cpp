@@ -292,6 +292,54 @@ TEST(RenderScene, TextDrawsTheSameAfterTheGlyphPagesWereLetGo) {
     EXPECT_EQ(added.pixels, fresh.pixels);
 }
 
+// A picture from a source is painted when a renderer first uploads it, not before; its pixels go
+// once uploaded, and a new GL context gets the same picture painted again.
+TEST(RenderScene, APictureFromASourceIsPaintedWhenFirstDrawnAndLetGo) {
+    Engine e(1);
+    addCamera(e, {0, 0, -3}, {0, 0, 0, 1});
+    int painted = 0;
+    auto texture = std::make_shared<Texture>();
+    texture->setImageSource(4, 2, [&painted](Image& image) {
+        ++painted;
+        for (int x = 0; x < image.width; ++x)
+            for (int y = 0; y < image.height; ++y) {
+                std::uint8_t* p = image.at(x, y);
+                p[x < 2 ? 0 : 2] = 255;  // red left, blue right
+                p[3] = 255;
+            }
+    });
+    EXPECT_EQ(texture->width(), 4) << "the size is known before the pixels";
+    EXPECT_EQ(texture->height(), 2);
+    auto& quad = e.createObject("Picture").addComponent<MeshRenderer>(Mesh::quad(), Material::create(texture, false));
+    quad.transform().setLocalScale({2, 1, 1});
+    quad.gameObject().setActive(false);
+    Image first, again;
+    {
+        auto target = testsupport::makeTarget(kW, kH);
+        ASSERT_TRUE(target);
+        target->renderFrame(e);
+        EXPECT_EQ(painted, 0) << "nothing painted while nobody shows it";
+        quad.gameObject().setActive(true);
+        first = target->renderFrame(e);
+        target->renderFrame(e);
+        EXPECT_EQ(painted, 1);
+        EXPECT_EQ(texture->image().pixels.size(), 32u) << "asked for after the upload: painted again";
+        EXPECT_EQ(painted, 2);
+        texture->releasePixels();
+    }
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    again = target->renderFrame(e);
+    EXPECT_EQ(painted, 3);
+    EXPECT_TRUE(near(pixel(first, kW / 2 - 40, kH / 2), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(first, kW / 2 + 40, kH / 2), 0, 0, 255));
+    EXPECT_EQ(first.pixels, again.pixels);
+    texture->setImage(Image(1, 1, 0, 255, 0, 255));
+    texture->releasePixels();
+    EXPECT_EQ(texture->image().pixels.size(), 4u) << "a picture set by hand drops the source and is kept";
+    EXPECT_EQ(painted, 3);
+}
+
 TEST(RenderScene, RenderToPngWritesTheFrame) {
     Engine e(1);
     addCamera(e, {0, 0, -3}, {0, 1, 0, 1});
