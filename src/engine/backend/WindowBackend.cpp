@@ -333,7 +333,12 @@ void WindowBackend::runFrame() {
     if (i.drewThisFrame) {
         i.renderer->present(e, 0);
         SDL_GL_SwapWindow(i.window);
-        ++i.picturesDrawn;
+        // The shaders are built once the first picture is shown (it seldom needs them), in the
+        // time before the next frame is due.
+        if (++i.picturesDrawn == 1) {
+            std::string why;
+            if (!i.renderer->prepare(&why)) log::error("render: " + why);
+        }
     }
     i.syncTextInput();
     if (i.sound) i.pumpAudio();

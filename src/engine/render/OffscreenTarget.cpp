@@ -18,7 +18,7 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height, 
     t->context_ = createEglContext(error);
     if (!t->context_) return nullptr;
     t->renderer_ = Renderer::create(error);
-    if (!t->renderer_) return nullptr;
+    if (!t->renderer_ || !t->renderer_->prepare(error)) return nullptr;
     t->width_ = std::max(1, width);
     t->height_ = std::max(1, height);
     t->ensureFramebuffer();

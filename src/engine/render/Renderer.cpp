@@ -365,7 +365,9 @@ GLuint compile(GLenum type, const char* src, std::string* error) {
 }  // namespace
 
 struct Renderer::Impl {
+    Renderer* owner = nullptr;
     GLuint program = 0;
+    std::string programError;  // why the shaders did not build
     GLint uMvp = -1, uModel = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uModeLit = -1, uLightDir = -1,
           uLightColor = -1, uSpecular = -1, uAmbient = -1, uAmbientGround = -1, uCameraPos = -1;
     // The per-draw uniforms last sent; unknown after the program was bound.
@@ -408,7 +410,6 @@ struct Renderer::Impl {
         glDepthMask(on ? GL_TRUE : GL_FALSE);
     }
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    GLuint blank = 0;  // bound for surfaces without a texture: 1x1, one channel, no mipmaps
     int fbWidth = 0, fbHeight = 0, fbSamples = -1;
     int maxSamples = 0;
     float maxAniso = 1.0f;
@@ -503,7 +504,6 @@ struct Renderer::Impl {
         for (auto& [p, c] : texts)
             for (auto& pg : c.pages) pg.second.destroy();
         scratch.destroy();
-        if (blank) glDeleteTextures(1, &blank);
         deleteFramebuffer();
         if (program) glDeleteProgram(program);
     }
@@ -707,6 +707,14 @@ struct Renderer::Impl {
         return c;
     }
 
+    // The shaders, built before the first draw unless Renderer::prepare() built them earlier.
+    // False (said once) when they do not build: nothing is drawn then.
+    bool programReady() {
+        if (program) return true;
+        if (!programError.empty()) return false;
+        if (!owner->prepare()) log::error("render: " + programError);
+        return program != 0;
+    }
     void setCommonUniforms(const glm::vec3& ambient, const glm::vec3& ambientGround, const glm::vec3& cameraPosition) {
         glUseProgram(program);
         glUniform1i(uTexture, 0);
@@ -733,14 +741,10 @@ struct Renderer::Impl {
         if (u.send(u.color, it.color)) glUniform4fv(uColor, 1, glm::value_ptr(it.color));
         const glm::ivec2 modeLit{it.mode, it.lit ? 1 : 0};
         if (u.send(u.modeLit, modeLit)) glUniform2i(uModeLit, modeLit.x, modeLit.y);
-        // A surface without a texture samples none (mode 0), but a software GL builds a shader
-        // for each kind of texture bound: it gets one of the kind the glyphs have, so it shares
-        // their shaders.
-        const GLuint bound = it.texture ? it.texture : blank;
-        if (gl.texture != bound) {
-            gl.texture = bound;
+        if (gl.texture != it.texture) {
+            gl.texture = it.texture;
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, bound);
+            glBindTexture(GL_TEXTURE_2D, it.texture);
         }
         if (it.doubleSided) {
             if (gl.cull != 0) glDisable(GL_CULL_FACE);
@@ -956,6 +960,7 @@ struct Renderer::Impl {
             glDepthMask(GL_TRUE);
             glClear(kClearDepth);
         }
+        if (p.items.empty() || !programReady()) return;
         const RenderWorld& rw = RenderWorld::of(engine);
         setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, p.camPos);
         glUniform3fv(uLightDir, 1, glm::value_ptr(p.lightDir));
@@ -1026,7 +1031,7 @@ struct Renderer::Impl {
     void drawGui(Engine& engine, int w, int h) {
         const auto& cmds = GuiFrame::of(engine).commands(engine.time().frameCount);
         std::shared_ptr<TextEntry> entry = Input::of(engine).textEntry();
-        if (cmds.empty() && !entry) return;
+        if ((cmds.empty() && !entry) || !programReady()) return;
         guiOverPicture = true;
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
@@ -1063,7 +1068,10 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->stats = &stats_; }
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->stats = &stats_;
+    impl_->owner = this;
+}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
@@ -1072,12 +1080,35 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return nullptr;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    Impl& i = *impl;
+    glGetIntegerv(GL_MAX_SAMPLES, &i.maxSamples);
+    i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    i.software = name && isSoftwareRendererName(name);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+bool Renderer::prepare(std::string* error) {
+    Impl& i = *impl_;
+    if (i.program) return true;
+    if (!i.programError.empty()) {
+        if (error) *error = i.programError;
+        return false;
+    }
+    const auto fail = [&i, error](std::string why) {
+        i.programError = std::move(why);
+        if (error) *error = i.programError;
+        return false;
+    };
+    std::string why;
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &why);
+    if (!vs) return fail(why);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, &why);
     if (!fs) {
         glDeleteShader(vs);
-        return nullptr;
+        return fail(why);
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -1090,22 +1121,10 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     if (!ok) {
         char buf[2048];
         glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("shaders do not link: ") + buf;
         glDeleteProgram(p);
-        return nullptr;
+        return fail(std::string("shaders do not link: ") + buf);
     }
-    Impl& i = *impl;
     i.program = p;
-    glGenTextures(1, &i.blank);
-    glBindTexture(GL_TEXTURE_2D, i.blank);
-    const std::uint8_t white = 255;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
     i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
     i.uModel = glGetUniformLocation(p, "uModel");
     i.uSpecular = glGetUniformLocation(p, "uSpecular");
@@ -1119,13 +1138,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     i.uLightDir = glGetUniformLocation(p, "uLightDirection");
     i.uLightColor = glGetUniformLocation(p, "uLightColor");
     i.uAmbient = glGetUniformLocation(p, "uAmbient");
-    glGetIntegerv(GL_MAX_SAMPLES, &i.maxSamples);
-    i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    i.software = name && isSoftwareRendererName(name);
-    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+    return true;
 }
 
 void Renderer::attach(Engine& engine) {

@@ -15,8 +15,13 @@ class Engine;
 class Renderer {
 public:
     /// A renderer for the GL context current on this thread; null with a message in error when
-    /// the context is older than 3.3 or the shaders do not build.
+    /// the context is older than 3.3. Its shaders are built before its first draw, or earlier by
+    /// prepare().
     static std::unique_ptr<Renderer> create(std::string* error = nullptr);
+    /// Builds the shaders now (a window does so after its first picture, which needs none: it
+    /// took a tenth of the time to that picture). False with the message in error when they do
+    /// not build; nothing is drawn then.
+    bool prepare(std::string* error = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
