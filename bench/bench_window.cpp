@@ -66,7 +66,10 @@ int child(double startedAt, double idleSeconds, const char* mode) {
     if (mode) e.prefs().setString(tycoon::QualityManager::kPreference, mode);
     scenes::registerAll(e);
     engine::WindowBackend window(e);
-    if (const std::string why = window.open(); !why.empty()) {
+    // As on a player's machine after the first start, the shaders built once are kept.
+    engine::WindowOptions options;
+    options.shaderCache = std::filesystem::temp_directory_path() / "tycoon-bench-shaders.bin";
+    if (const std::string why = window.open(options); !why.empty()) {
         std::fprintf(stderr, "bench_window: %s\n", why.c_str());
         return 1;
     }

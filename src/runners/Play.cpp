@@ -50,6 +50,7 @@ Outcome playGame(const PlaySettings& settings) {
 
     engine::WindowBackend window(engine);
     engine::WindowOptions options;
+    options.shaderCache = shaderCacheFile();
     options.minimumWidth = scenes::kMinimumWindowWidth;
     options.minimumHeight = scenes::kMinimumWindowHeight;
     if (std::optional<Outcome> failed = openWindow(window, options, "tycoon", "the game window")) {
@@ -73,6 +74,8 @@ Outcome playGame(const PlaySettings& settings) {
     }
     return {};
 }
+
+std::filesystem::path shaderCacheFile() { return engine::defaultCacheDir() / "shaders.bin"; }
 
 std::optional<Outcome> openWindow(engine::WindowBackend& window, const engine::WindowOptions& options, const char* who,
                                   const char* what) {

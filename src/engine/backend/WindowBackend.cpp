@@ -56,7 +56,9 @@ struct WindowBackend::Impl {
             audioState = AudioState::Opening;
             audioOpening = std::async(std::launch::async, [this] {
                 std::string why;
-                return audio.open(&why) ? std::string() : why.empty() ? std::string("no audio device") : why;
+                const bool open = audio.open(&why);
+                SDL_TLSCleanup();  // SDL's state for this thread (its error text), which SDL did not start
+                return open ? std::string() : why.empty() ? std::string("no audio device") : why;
             });
         }
         if (audioState == AudioState::Opening) {
@@ -261,6 +263,7 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return "cannot draw in the window: " + error;
     }
+    i.renderer->setShaderCache(options.shaderCache);
     // A software GL's window (Mesa's on X) shows a copy of one back buffer that stays as it was
     // drawn, so frames are drawn again only where they change; a GPU's swapped buffers do not
     // keep their pictures, and it fills pixels nearly for free.

@@ -2,10 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -368,6 +372,105 @@ struct Renderer::Impl {
     Renderer* owner = nullptr;
     GLuint program = 0;
     std::string programError;  // why the shaders did not build
+    std::filesystem::path shaderCache;
+
+    // What a kept program was built for: this GL and these shaders.
+    static std::string cacheKey() {
+        const auto text = [](GLenum e) {
+            const auto* v = reinterpret_cast<const char*>(glGetString(e));
+            return std::string(v ? v : "");
+        };
+        Digest d;
+        for (const char* source : {kVertexShader, kFragmentShader})
+            for (const char* c = source; *c; ++c) d.add(*c);
+        return "tycoon shaders 1\n" + text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" +
+               std::to_string(d.value()) + "\n";
+    }
+    static bool binariesOffered() {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        return formats > 0;
+    }
+    // Compiles and links the shaders (asking the GL to keep a binary when there is a cache); 0
+    // with programError when they do not build.
+    GLuint buildProgram() {
+        std::string why;
+        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &why);
+        const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, &why) : 0;
+        if (!fs) {
+            if (vs) glDeleteShader(vs);
+            programError = why;
+            return 0;
+        }
+        const GLuint p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        if (!shaderCache.empty()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glLinkProgram(p);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) return p;
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        glDeleteProgram(p);
+        programError = std::string("shaders do not link: ") + buf;
+        return 0;
+    }
+    // The program kept in the cache for this GL and these shaders; 0 when there is none (the GL
+    // refuses a binary it did not make or that is damaged).
+    GLuint loadKeptProgram() const {
+        if (shaderCache.empty() || !binariesOffered()) return 0;
+        std::ifstream in(shaderCache, std::ios::binary);
+        if (!in) return 0;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string key = cacheKey();
+        const size_t head = key.size() + sizeof(GLenum);
+        if (bytes.size() <= head || bytes.compare(0, key.size(), key) != 0) return 0;
+        GLenum format = 0;
+        std::memcpy(&format, bytes.data() + key.size(), sizeof format);
+        const GLuint p = glCreateProgram();
+        glProgramBinary(p, format, bytes.data() + head, static_cast<GLsizei>(bytes.size() - head));
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        while (glGetError() != GL_NO_ERROR) {}  // a refused binary leaves an error behind
+        if (ok) return p;
+        glDeleteProgram(p);
+        log::info("render: the kept shaders are not for this GL; building them");
+        return 0;
+    }
+    // Writes the program's binary to the cache (a new file put in place whole, so a reader never
+    // sees half of one); nothing when the GL gives none or the folder cannot be written.
+    void keepProgram(GLuint p) const {
+        if (shaderCache.empty() || !binariesOffered()) return;
+        GLint length = 0;
+        glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length <= 0) return;
+        std::string binary(static_cast<size_t>(length), '\0');
+        GLenum format = 0;
+        GLsizei written = 0;
+        glGetProgramBinary(p, length, &written, &format, binary.data());
+        if (written <= 0) return;
+        binary.resize(static_cast<size_t>(written));
+        std::error_code ec;
+        std::filesystem::create_directories(shaderCache.parent_path(), ec);
+        const std::filesystem::path part = shaderCache.string() + "." + std::to_string(getpid());
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            const std::string key = cacheKey();
+            out.write(key.data(), static_cast<std::streamsize>(key.size()));
+            out.write(reinterpret_cast<const char*>(&format), sizeof format);
+            out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
+            if (!out) {
+                std::filesystem::remove(part, ec);
+                log::info("render: cannot keep the built shaders in " + shaderCache.string());
+                return;
+            }
+        }
+        std::filesystem::rename(part, shaderCache, ec);
+        if (ec) std::filesystem::remove(part, ec);
+    }
     GLint uMvp = -1, uModel = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uModeLit = -1, uLightDir = -1,
           uLightColor = -1, uSpecular = -1, uAmbient = -1, uAmbientGround = -1, uCameraPos = -1;
     // The per-draw uniforms last sent; unknown after the program was bound.
@@ -1097,32 +1200,14 @@ bool Renderer::prepare(std::string* error) {
         if (error) *error = i.programError;
         return false;
     }
-    const auto fail = [&i, error](std::string why) {
-        i.programError = std::move(why);
-        if (error) *error = i.programError;
-        return false;
-    };
-    std::string why;
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &why);
-    if (!vs) return fail(why);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, &why);
-    if (!fs) {
-        glDeleteShader(vs);
-        return fail(why);
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        glDeleteProgram(p);
-        return fail(std::string("shaders do not link: ") + buf);
+    GLuint p = i.loadKeptProgram();
+    if (!p) {
+        p = i.buildProgram();
+        if (!p) {
+            if (error) *error = i.programError;
+            return false;
+        }
+        i.keepProgram(p);
     }
     i.program = p;
     i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
@@ -1140,6 +1225,8 @@ bool Renderer::prepare(std::string* error) {
     i.uAmbient = glGetUniformLocation(p, "uAmbient");
     return true;
 }
+
+void Renderer::setShaderCache(std::filesystem::path file) { impl_->shaderCache = std::move(file); }
 
 void Renderer::attach(Engine& engine) {
     QualitySettings::of(engine).softwareRenderer = impl_->software;

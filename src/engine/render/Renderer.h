@@ -5,6 +5,7 @@
 // ask for it) and copied to the target on present(), or straight into the target; a framebuffer
 // that keeps its picture is drawn again only where the picture changed.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     /// took a tenth of the time to that picture). False with the message in error when they do
     /// not build; nothing is drawn then.
     bool prepare(std::string* error = nullptr);
+    /// Keeps the built shaders in file and takes them from there when it still holds them for
+    /// this GL (program binaries, where the GL has them), before prepare(): compiling them cost
+    /// a software GL 7 MB held to the end and a tenth of the time to the first frame.
+    void setShaderCache(std::filesystem::path file);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

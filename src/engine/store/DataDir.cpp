@@ -25,6 +25,15 @@ std::filesystem::path resolved(const std::filesystem::path& dir) {
     return p;
 }
 
+// HOME, or where the account database puts it (services and some sandboxes run without HOME).
+std::filesystem::path home() {
+    const char* dir = env("HOME");
+    if (!dir) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) dir = pw->pw_dir;
+    }
+    return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
 }  // namespace
 
 std::filesystem::path defaultDataDir() {
@@ -33,13 +42,12 @@ std::filesystem::path defaultDataDir() {
     if (const char* xdg = env("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         return std::filesystem::path(xdg) / "globe-tycoon";
     }
-    const char* home = env("HOME");
-    if (!home) {
-        // Services and some sandboxes run without HOME; the account database still knows it.
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) home = pw->pw_dir;
-    }
-    std::filesystem::path base = home ? std::filesystem::path(home) : std::filesystem::path();
-    return base / ".local" / "share" / "globe-tycoon";
+    return home() / ".local" / "share" / "globe-tycoon";
+}
+
+std::filesystem::path defaultCacheDir() {
+    if (const char* xdg = env("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "globe-tycoon";
+    return home() / ".cache" / "globe-tycoon";
 }
 
 bool isDefaultDataDir(const std::filesystem::path& dir) {

@@ -2,8 +2,13 @@
 // layers, disabled renderers, the GUI pass and anti-aliasing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Light.h"
@@ -338,6 +343,54 @@ TEST(RenderScene, APictureFromASourceIsPaintedWhenFirstDrawnAndLetGo) {
     texture->releasePixels();
     EXPECT_EQ(texture->image().pixels.size(), 4u) << "a picture set by hand drops the source and is kept";
     EXPECT_EQ(painted, 3);
+}
+
+// Shaders built once are kept in a file and taken from there by the next renderer, which draws
+// the same picture; a file the GL refuses (damaged, or another GL's) is said once, built over
+// and written again.
+TEST(RenderScene, BuiltShadersAreKeptAndADamagedCopyIsBuiltAgain) {
+    Engine e(1);
+    addCamera(e, {0, 2, -4}, {0.1f, 0.1f, 0.2f, 1}).transform().setEulerAngles({25, 0, 0});
+    e.createObject("Sun").addComponent<Light>().transform().setEulerAngles({50, -30, 0});
+    addMesh(e, Mesh::cube(), {0.9f, 0.45f, 0.1f, 1}, {0, 0.4f, 0}, true).transform().setEulerAngles({0, 35, 0});
+    auto& label = e.createObject("Label").addComponent<TextMesh>();
+    label.text = "Tycoon";
+    label.transform().setLocalPosition({0, -0.75f, -1});
+    const auto dir = std::filesystem::temp_directory_path() / "tycoon_shader_cache";
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "shaders.bin";
+    const auto read = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto draw = [&] {
+        std::string error;
+        auto target = OffscreenTarget::create(kW, kH, &error, file);
+        EXPECT_TRUE(target) << error;
+        return target ? target->renderFrame(e) : Image();
+    };
+    std::vector<std::string> said;
+    log::setSink([&](LogLevel, std::string_view line) { said.emplace_back(line); });
+    const Image built = draw();
+    const std::string kept = read();
+    if (kept.empty()) {
+        log::setSink(nullptr);
+        GTEST_SKIP() << "this GL offers no program binaries";
+    }
+    EXPECT_EQ(kept.rfind("tycoon shaders 1\n", 0), 0u);
+    const Image loaded = draw();
+    EXPECT_TRUE(said.empty()) << said.front();
+    EXPECT_EQ(loaded.pixels, built.pixels);
+
+    std::string damaged = kept;
+    for (size_t k = damaged.size() / 2; k < damaged.size(); ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5a);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    const Image rebuilt = draw();
+    log::setSink(nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"render: the kept shaders are not for this GL; building them"});
+    EXPECT_EQ(read().size(), kept.size()) << "written again whole";
+    EXPECT_EQ(rebuilt.pixels, built.pixels);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderScene, RenderToPngWritesTheFrame) {
