@@ -44,6 +44,9 @@ struct WindowBackend::Impl {
     std::unique_ptr<Renderer> renderer;
     AudioDevice audio;
     bool sound = false;
+    // The first picture is shown before what it does not need is made: the frame after it builds
+    // the shaders (the first picture seldom draws with them) and opens the sound card.
+    bool firstPictureShown = false;
     // The sound card is opened on a thread of its own once the first picture is shown: ALSA
     // looking for a card that is not there took 100 ms, which held back the first picture and,
     // later, stalled a frame. Nothing is fed to it until it is open (the voices keep time on the
@@ -51,8 +54,8 @@ struct WindowBackend::Impl {
     enum class AudioState { Closed, Opening, Open } audioState = AudioState::Closed;
     std::future<std::string> audioOpening;  // empty when it opened, else why not
 
-    void pumpAudio() {
-        if (audioState == AudioState::Closed && picturesDrawn > 0) {
+    void startAudio() {
+        if (audioState == AudioState::Closed && sound) {
             audioState = AudioState::Opening;
             audioOpening = std::async(std::launch::async, [this] {
                 std::string why;
@@ -61,6 +64,9 @@ struct WindowBackend::Impl {
                 return open ? std::string() : why.empty() ? std::string("no audio device") : why;
             });
         }
+    }
+
+    void pumpAudio() {
         if (audioState == AudioState::Opening) {
             if (audioOpening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
             if (const std::string why = audioOpening.get(); why.empty()) log::info("audio: " + audio.driver());
@@ -301,6 +307,7 @@ bool WindowBackend::isOpen() const { return impl_->window != nullptr; }
 void WindowBackend::close() {
     Impl& i = *impl_;
     if (i.audioOpening.valid()) i.audioOpening.wait();
+    i.firstPictureShown = false;
     i.audio.close();
     i.audioOpening = {};
     i.audioState = Impl::AudioState::Closed;
@@ -326,6 +333,12 @@ void WindowBackend::runFrame() {
     i.lastFrame = start;
 
     Engine& e = *i.engine;
+    if (i.firstPictureShown) {
+        i.firstPictureShown = false;
+        std::string why;
+        if (!i.renderer->prepare(&why)) log::error("render: " + why);
+        i.startAudio();
+    }
     e.onPlatformEvents = [&i] { i.pumpEvents(); };
     SDL_GL_MakeCurrent(i.window, i.gl);
     e.frame(dt);
@@ -338,10 +351,7 @@ void WindowBackend::runFrame() {
         SDL_GL_SwapWindow(i.window);
         // The shaders are built once the first picture is shown (it seldom needs them), in the
         // time before the next frame is due.
-        if (++i.picturesDrawn == 1) {
-            std::string why;
-            if (!i.renderer->prepare(&why)) log::error("render: " + why);
-        }
+        if (++i.picturesDrawn == 1) i.firstPictureShown = true;
     }
     i.syncTextInput();
     if (i.sound) i.pumpAudio();
