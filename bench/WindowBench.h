@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "game/presentation/QualityManager.h"
 #include "scenes/Scenes.h"
 
 namespace windowbench {
@@ -48,7 +49,7 @@ inline std::optional<double> startedAt() {
 
 /// Without a display, runs the program again under xvfb-run (Mesa's software GL) with runs and
 /// idle and returns its exit status; nothing when there is a display to measure on.
-inline std::optional<int> againUnderXvfb(const char* name, int runs, double idle) {
+inline std::optional<int> againUnderXvfb(const char* name, int runs, double idle, const std::string& mode = {}) {
     const char* display = std::getenv("DISPLAY");
     if ((display && *display) || std::getenv("TYCOON_BENCH_UNDER_XVFB")) return std::nullopt;
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
@@ -56,13 +57,13 @@ inline std::optional<int> againUnderXvfb(const char* name, int runs, double idle
         return 1;
     }
     const std::string cmd = "TYCOON_BENCH_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24' '" + self() + "' " +
-                            std::to_string(runs) + " " + std::to_string(idle);
+                            std::to_string(runs) + " " + std::to_string(idle) + " " + mode;
     return std::system(cmd.c_str()) == 0 ? 0 : 1;
 }
 
 /// One run: the program again as a fresh process measuring idle seconds; what it printed, or
 /// nothing when it failed.
-inline std::optional<std::string> runFresh(double idle) {
+inline std::optional<std::string> runFresh(double idle, const std::string& mode = {}) {
     int fds[2];
     if (pipe(fds) != 0) return std::nullopt;
     const double started = monotonicNow();
@@ -74,7 +75,7 @@ inline std::optional<std::string> runFresh(double idle) {
         close(fds[1]);
         setenv("TYCOON_BENCH_STARTED_AT", std::to_string(started).c_str(), 1);
         const std::string idleArg = std::to_string(idle);
-        execl(program.c_str(), program.c_str(), "1", idleArg.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "1", idleArg.c_str(), mode.empty() ? nullptr : mode.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -91,18 +92,26 @@ inline std::optional<std::string> runFresh(double idle) {
     return out;
 }
 
-/// The game's scenes in memory-only preferences, the window open and the intro's first frame
-/// drawn; false (said on stderr) when the window does not open.
-inline bool openOnTheIntro(engine::Engine& e, engine::WindowBackend& window, const char* name) {
+/// The game's scenes in memory-only preferences (in that quality mode, when one is given), the
+/// window open and the intro's first frame shown; false (said on stderr) when the window does not
+/// open. As on a player's machine after the first start, the shaders built once are kept.
+inline bool openOnTheIntro(engine::Engine& e, engine::WindowBackend& window, const char* name, const char* mode = nullptr) {
     engine::log::setLevel(engine::LogLevel::Warning);
     e.setPrefs(engine::makeMemoryStore());
+    if (mode) e.prefs().setString(tycoon::QualityManager::kPreference, mode);
     scenes::registerAll(e);
-    if (const std::string why = window.open(); !why.empty()) {
+    engine::WindowOptions options;
+    options.shaderCache = std::filesystem::temp_directory_path() / "tycoon-bench-shaders.bin";
+    if (const std::string why = window.open(options); !why.empty()) {
         std::fprintf(stderr, "%s: %s\n", name, why.c_str());
         return false;
     }
     e.loadSceneNow(scenes::kIntro);
+    // Until the first picture is shown, not until the next frame is due: this one is not paced.
+    const int rate = e.time().targetFrameRate;
+    e.time().targetFrameRate = 1000000;
     window.runFrame();
+    e.time().targetFrameRate = rate;
     return true;
 }
 

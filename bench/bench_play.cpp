@@ -70,7 +70,10 @@ struct Table {
     std::string open(const char* remembered) {
         e.setPrefs(engine::makeMemoryStore());
         if (remembered) e.prefs().setString(tycoon::QualityManager::kPreference, remembered);
-        if (std::string why = window.open(); !why.empty()) return why;
+        // As on a player's machine after the first start, the shaders built once are kept.
+        engine::WindowOptions options;
+        options.shaderCache = std::filesystem::temp_directory_path() / "tycoon-bench-shaders.bin";
+        if (std::string why = window.open(options); !why.empty()) return why;
         std::string error;
         show = runners::RobotShow::start(e, 4, &error);
         return show ? "" : error;

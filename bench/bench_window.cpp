@@ -2,7 +2,7 @@
 // frame, CPU while the game waits for the human (the turn of the human, nothing moving) and
 // resident memory in the game scene.
 //
-//   ./build/bin/bench_window [runs] [idle-seconds]
+//   ./build/bin/bench_window [runs] [idle-seconds] [LOW|NORMAL|HIGH]
 //
 // Needs a display: without one it runs itself again under xvfb-run (Mesa's software GL). Each
 // run is a fresh process (started by this one, which notes the moment it starts it), so the
@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/store/PrefsStore.h"
+#include "game/presentation/QualityManager.h"
 #include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 #include "scenes/Scenes.h"
@@ -41,10 +42,10 @@ double memoryMb(const char* field) {
 
 // One measured run, in the child process. Prints "first_frame_ms idle_cpu_percent rss_mb peak_mb
 // frame_cpu_ms_p50 frame_cpu_ms_p95 frames WxH".
-int child(double startedAt, double idleSeconds) {
+int child(double startedAt, double idleSeconds, const char* mode) {
     engine::Engine e(1);
     engine::WindowBackend window(e);
-    if (!windowbench::openOnTheIntro(e, window, "bench_window")) return 1;
+    if (!windowbench::openOnTheIntro(e, window, "bench_window", mode)) return 1;
     const double firstFrame = monotonicNow() - startedAt;
 
     // Straight into a seated game whose first turn is the human's: the game waits for a touch.
@@ -83,16 +84,22 @@ int child(double startedAt, double idleSeconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<double> t0 = windowbench::startedAt()) return child(*t0, argc > 2 ? std::strtod(argv[2], nullptr) : 5.0);
+    if (const std::optional<double> t0 = windowbench::startedAt())
+        return child(*t0, argc > 2 ? std::strtod(argv[2], nullptr) : 5.0, argc > 3 ? argv[3] : nullptr);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double idle = argc > 2 ? std::max(1.0, std::strtod(argv[2], nullptr)) : 5.0;
-    if (const std::optional<int> status = windowbench::againUnderXvfb("bench_window", runs, idle)) return *status;
+    const std::string mode = argc > 3 ? argv[3] : "";
+    if (!mode.empty() && (!tycoon::QualityManager::parse(mode) || mode == "NONE")) {
+        std::fprintf(stderr, "bench_window: the mode is LOW, NORMAL or HIGH, not %s\n", mode.c_str());
+        return 2;
+    }
+    if (const std::optional<int> status = windowbench::againUnderXvfb("bench_window", runs, idle, mode)) return *status;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<double> first, cpu, rss, peak, p50, p95;
     std::string size;
     for (int r = 0; r < runs; ++r) {
-        const std::string out = windowbench::runFresh(idle).value_or("");
+        const std::string out = windowbench::runFresh(idle, mode).value_or("");
         double f[6];
         unsigned long frames = 0;
         char dims[32] = {};

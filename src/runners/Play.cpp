@@ -33,6 +33,7 @@ Outcome playGame(const PlaySettings& settings) {
 
     engine::WindowBackend window(engine);
     engine::WindowOptions options;
+    options.shaderCache = shaderCacheFile();
     options.minimumWidth = scenes::kMinimumWindowWidth;
     options.minimumHeight = scenes::kMinimumWindowHeight;
     if (std::optional<Outcome> failed = openWindow(window, options, "tycoon", "the game window")) {
@@ -40,17 +41,20 @@ Outcome playGame(const PlaySettings& settings) {
         return {failed->status == kExitNoDisplay ? kExitNoDisplay : 1, ""};
     }
 
-    // The sounds are made while the intro plays, so the menu does not wait for them.
+    engine.loadSceneNow(scenes::kIntro);
+    // The sounds are made while the intro plays, so the menu does not wait for them; from its
+    // first picture on, which they would slow on a machine of few cores. The pause music waits
+    // for the first pause.
+    window.runFrame();
     std::jthread sounds([] {
         scenes::soundBank();
         scenes::menuMusic();
-        scenes::gameMusic();
     });
-
-    engine.loadSceneNow(scenes::kIntro);
     window.run();
     return {};
 }
+
+std::filesystem::path shaderCacheFile() { return engine::defaultCacheDir() / "shaders.bin"; }
 
 std::optional<Outcome> openWindow(engine::WindowBackend& window, const engine::WindowOptions& options, const char* who,
                                   const char* what) {

@@ -28,6 +28,8 @@ struct Outcome {
 /// to open <what> on ...") and gives the outcome to end with. Nothing when the window is open.
 std::optional<Outcome> openWindow(engine::WindowBackend& window, const engine::WindowOptions& options, const char* who,
                                   const char* what);
+/// The file a window keeps its built shaders in, in the player's cache folder.
+std::filesystem::path shaderCacheFile();
 
 struct PlaySettings {
     std::filesystem::path dataDir;  ///< empty: the player's own data folder

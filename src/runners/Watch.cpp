@@ -47,6 +47,7 @@ Outcome watchGame(const WatchSettings& s) {
     // Preferences stay in memory: a watched game is not the player's and is never saved.
     engine::WindowBackend window(engine);
     engine::WindowOptions options;
+    options.shaderCache = shaderCacheFile();
     options.title = human ? "Globe Tycoon - the human driver against the robots" : "Globe Tycoon - robots playing";
     options.minimumWidth = scenes::kMinimumWindowWidth;
     options.minimumHeight = scenes::kMinimumWindowHeight;

@@ -149,16 +149,17 @@ void paintText(engine::Image& image, const std::string& text, bool bold, int pix
                 blend(image, x, y, color, alpha[static_cast<size_t>(ay) * static_cast<size_t>(pw) + static_cast<size_t>(ax)] / 255.0f);
             }
     }
+    // Read, the pages' pixels go again (they are made from their glyphs when next asked for).
+    for (const auto& page : pages) page->releasePixels();
 }
 
-// One square's picture.
-engine::Image paint(const tycoon::SquareData& s, const std::string& title, const vec4& groupColor) {
-    engine::Image image(kWidth, kHeight, 0, 0, 0, 0);
+// One square's picture, painted into a transparent image of kWidth x kHeight.
+void paint(engine::Image& image, const tycoon::SquareData& s, const std::string& title, const vec4& groupColor) {
     paintCard(image, palette::kTile);
     if (s.type == tycoon::LandType::Land) {
         // The country's name is the popup's own text, over the card under the band.
         paintBand(image, groupColor, kBand);
-        return image;
+        return;
     }
     const std::string glyph = icons::glyph(s);
     const icons::Drawing drawing = icons::drawing(s, vec2(0.0f), 1.0f);
@@ -177,41 +178,18 @@ engine::Image paint(const tycoon::SquareData& s, const std::string& title, const
         const float width = static_cast<float>(kWidth) - left - 18.0f;
         paintText(image, title, true, 34, vec2(left + width / 2.0f + (hasIcon ? 0.0f : 9.0f), h / 2.0f), width, palette::kInk);
     }
-    return image;
 }
 
-// Holds the pictures and paints them the first time the game is drawn.
+// Keeps the pictures' materials as long as the scene (the squares hold plain pointers).
 class PopupImages : public engine::Component {
 public:
-    struct Picture {
-        tycoon::SquareData square;
-        const tycoon::LandScript* land = nullptr;
-        vec4 groupColor{1.0f};
-        std::shared_ptr<engine::Material> material;
-    };
-    std::vector<Picture> pictures;
-
-    PopupImages() { runOnlyWhenDrawn(); }
-
-    void update() override {
-        if (painted) return;
-        painted = true;
-        for (Picture& p : pictures) {
-            const std::string title = p.land ? p.land->title() : p.square.titleEnglish;
-            p.material->mainTexture->setImage(paint(p.square, title, p.groupColor));
-            p.material->mainTexture->markChanged();
-        }
-    }
-
-private:
-    bool painted = false;
+    std::vector<std::shared_ptr<engine::Material>> materials;
 };
 
 }  // namespace
 
 void buildPopupImages(engine::Scene& scene, const tycoon::BoardLoad& board, tycoon::LandsController& lands) {
-    engine::GameObject& holder = scene.createObject("PopupImages");
-    auto& images = holder.addComponent<PopupImages>();
+    auto& holder = scene.createObject("PopupImages").addComponent<PopupImages>();
     // The squares as the skeleton made them: children named by their ids (the controller
     // gathers them later).
     for (engine::Transform* child : lands.transform().children()) {
@@ -219,19 +197,23 @@ void buildPopupImages(engine::Scene& scene, const tycoon::BoardLoad& board, tyco
         const std::string& name = child->gameObject().name;
         const int id = std::atoi(name.c_str());
         if (!land || name != std::to_string(id) || id < 0 || static_cast<size_t>(id) >= board.squares.size()) continue;
-        PopupImages::Picture p;
-        p.square = board.squares[static_cast<size_t>(id)];
-        p.land = land;
-        if (p.square.group >= 0 && static_cast<size_t>(p.square.group) < board.groupColors.size())
-            p.groupColor = board.groupColors[static_cast<size_t>(p.square.group)];
-        // Until painted, an empty card of the card's colour.
-        auto texture = engine::Texture::fromImage(engine::Image(1, 1, 244, 239, 224, 0), "popup" + name);
+        const tycoon::SquareData& square = board.squares[static_cast<size_t>(id)];
+        vec4 groupColor(1.0f);
+        if (square.group >= 0 && static_cast<size_t>(square.group) < board.groupColors.size())
+            groupColor = board.groupColors[static_cast<size_t>(square.group)];
+        // Painted when the renderer first uploads it, in the language of that moment; the
+        // pixels go once the GL holds them.
+        auto texture = std::make_shared<engine::Texture>();
+        texture->name = "popup" + name;
         texture->mipmaps = false;
         texture->filterMode = engine::FilterMode::Bilinear;
-        p.material = engine::Material::create(texture, false);
-        p.material->transparent = true;
-        land->popupImage = p.material.get();
-        images.pictures.push_back(std::move(p));
+        texture->setImageSource(kWidth, kHeight, [square, land, groupColor](engine::Image& image) {
+            paint(image, square, land->title(), groupColor);
+        });
+        auto material = engine::Material::create(texture, false);
+        material->transparent = true;
+        land->popupImage = material.get();
+        holder.materials.push_back(std::move(material));
     }
 }
 

@@ -2,8 +2,9 @@
 // The squares' popup pictures: a card in the board's look for every square (the group's colour
 // band of a country, the printed picture of any other square, with the name of a transport or
 // company beside it), given to each square as its popupImage. The popups show them on a quad of
-// the pictures' shape. The pictures are painted the first time the game is drawn, so headless
-// games never pay for them.
+// the pictures' shape. Each picture is painted when a popup first shows it (the renderer's first
+// upload of its texture) and its pixels go once uploaded, so headless games and pictures nobody
+// opens cost nothing.
 #include <memory>
 
 namespace engine {

@@ -428,10 +428,13 @@ void addMenuMusic(engine::Scene& scene) {
 }
 
 void addGameMusic(engine::Scene& scene) {
-    engine::GameObject& o = soundObject(scene, "GameMusic", silent(scene) ? nullptr : gameMusic(), true);
-    o.addComponent<tycoon::GameMusicScript>();
-    // Silent until the game is paused.
-    o.getComponent<engine::AudioSource>()->setEnabled(false);
+    engine::GameObject& o = soundObject(scene, "GameMusic", nullptr, true);
+    // Made the first time the game is paused, and silent until then.
+    auto& script = o.addComponent<tycoon::GameMusicScript>();
+    if (!silent(scene)) script.music = gameMusic;
+    auto* source = o.getComponent<engine::AudioSource>();
+    source->playOnAwake = true;
+    source->setEnabled(false);
 }
 
 }  // namespace scenes

@@ -42,7 +42,7 @@ std::shared_ptr<engine::AudioClip> gameMusic();
 void addSoundEffects(engine::Scene& scene);
 /// The object "Music" with the menu music, kept across scene loads by the first menu.
 void addMenuMusic(engine::Scene& scene);
-/// The object "GameMusic", heard while the game is paused.
+/// The object "GameMusic", heard while the game is paused (the music is made at the first pause).
 void addGameMusic(engine::Scene& scene);
 
 }  // namespace scenes

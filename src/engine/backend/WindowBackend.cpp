@@ -5,7 +5,9 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
@@ -42,6 +44,37 @@ struct WindowBackend::Impl {
     std::unique_ptr<Renderer> renderer;
     AudioDevice audio;
     bool sound = false;
+    // The first picture is shown before what it does not need is made: the frame after it builds
+    // the shaders (the first picture seldom draws with them) and opens the sound card.
+    bool firstPictureShown = false;
+    // The sound card is opened on a thread of its own once the first picture is shown: ALSA
+    // looking for a card that is not there took 100 ms, which held back the first picture and,
+    // later, stalled a frame. Nothing is fed to it until it is open (the voices keep time on the
+    // engine's clock meanwhile).
+    enum class AudioState { Closed, Opening, Open } audioState = AudioState::Closed;
+    std::future<std::string> audioOpening;  // empty when it opened, else why not
+
+    void startAudio() {
+        if (audioState == AudioState::Closed && sound) {
+            audioState = AudioState::Opening;
+            audioOpening = std::async(std::launch::async, [this] {
+                std::string why;
+                const bool open = audio.open(&why);
+                SDL_TLSCleanup();  // SDL's state for this thread (its error text), which SDL did not start
+                return open ? std::string() : why.empty() ? std::string("no audio device") : why;
+            });
+        }
+    }
+
+    void pumpAudio() {
+        if (audioState == AudioState::Opening) {
+            if (audioOpening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            if (const std::string why = audioOpening.get(); why.empty()) log::info("audio: " + audio.driver());
+            else log::warning(why);
+            audioState = AudioState::Open;
+        }
+        if (audioState == AudioState::Open) audio.pump(Audio::of(*engine));
+    }
     bool videoInit = false;
     bool textInputOn = false;
     Uint64 lastFrame = 0;
@@ -236,6 +269,7 @@ std::string WindowBackend::open(const WindowOptions& options) {
         close();
         return "cannot draw in the window: " + error;
     }
+    i.renderer->setShaderCache(options.shaderCache);
     // A software GL's window (Mesa's on X) shows a copy of one back buffer that stays as it was
     // drawn, so frames are drawn again only where they change; a GPU's swapped buffers do not
     // keep their pictures, and it fills pixels nearly for free.
@@ -263,11 +297,6 @@ std::string WindowBackend::open(const WindowOptions& options) {
     log::info("window: " + std::to_string(Screen::of(*i.engine).width) + "x" +
               std::to_string(Screen::of(*i.engine).height) + " on " + driver + ", " + i.renderer->glRenderer());
     i.sound = options.sound;
-    if (i.sound) {
-        std::string why;
-        if (i.audio.open(&why)) log::info("audio: " + i.audio.driver());
-        else log::warning(why);
-    }
     i.lastFrame = SDL_GetPerformanceCounter();
     i.nextDue = 0;
     return {};
@@ -277,7 +306,11 @@ bool WindowBackend::isOpen() const { return impl_->window != nullptr; }
 
 void WindowBackend::close() {
     Impl& i = *impl_;
+    if (i.audioOpening.valid()) i.audioOpening.wait();
+    i.firstPictureShown = false;
     i.audio.close();
+    i.audioOpening = {};
+    i.audioState = Impl::AudioState::Closed;
     if (i.renderer) {
         i.renderer->detach(*i.engine);
         if (i.gl) SDL_GL_MakeCurrent(i.window, i.gl);
@@ -300,6 +333,12 @@ void WindowBackend::runFrame() {
     i.lastFrame = start;
 
     Engine& e = *i.engine;
+    if (i.firstPictureShown) {
+        i.firstPictureShown = false;
+        std::string why;
+        if (!i.renderer->prepare(&why)) log::error("render: " + why);
+        i.startAudio();
+    }
     e.onPlatformEvents = [&i] { i.pumpEvents(); };
     SDL_GL_MakeCurrent(i.window, i.gl);
     e.frame(dt);
@@ -310,10 +349,12 @@ void WindowBackend::runFrame() {
     if (i.drewThisFrame) {
         i.renderer->present(e, 0);
         SDL_GL_SwapWindow(i.window);
-        ++i.picturesDrawn;
+        // The shaders are built once the first picture is shown (it seldom needs them), in the
+        // time before the next frame is due.
+        if (++i.picturesDrawn == 1) i.firstPictureShown = true;
     }
     i.syncTextInput();
-    if (i.sound) i.audio.pump(Audio::of(e));
+    if (i.sound) i.pumpAudio();
     // What the frame itself cost, for the quality watch: the paced rate would hide it.
     e.time().frameCost = i.drewThisFrame ? static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq) : 0.0;
 

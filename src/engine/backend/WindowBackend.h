@@ -5,6 +5,7 @@
 // waiting for a touch costs little CPU. The left mouse button is touch 0 and real touches are
 // touches; Escape is the back key; F11 toggles fullscreen; closing the window quits.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ struct WindowOptions {
     int minimumHeight = 0;
     bool fullscreen = false;
     bool sound = true;
+    /// Where the renderer keeps its built shaders between runs (empty: built every run).
+    std::filesystem::path shaderCache;
 };
 
 class WindowBackend {

@@ -13,12 +13,15 @@ namespace engine {
 std::unique_ptr<OffscreenTarget::Context, OffscreenTarget::ContextDeleter> createEglContext(std::string* error);
 void makeEglContextCurrent(OffscreenTarget::Context& c);
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height, std::string* error) {
+std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height, std::string* error,
+                                                        const std::filesystem::path& shaderCache) {
     std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());
     t->context_ = createEglContext(error);
     if (!t->context_) return nullptr;
     t->renderer_ = Renderer::create(error);
     if (!t->renderer_) return nullptr;
+    t->renderer_->setShaderCache(shaderCache);
+    if (!t->renderer_->prepare(error)) return nullptr;
     t->width_ = std::max(1, width);
     t->height_ = std::max(1, height);
     t->ensureFramebuffer();

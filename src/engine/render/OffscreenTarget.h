@@ -15,8 +15,10 @@ class Renderer;
 class OffscreenTarget {
 public:
     /// A width x height target with its own GL context. Null with a message in error when no GL
-    /// can start (no EGL, no GL 3.3 core), so tests can fail with a clear reason.
-    static std::unique_ptr<OffscreenTarget> create(int width, int height, std::string* error = nullptr);
+    /// can start (no EGL, no GL 3.3 core), so tests can fail with a clear reason. With a shader
+    /// cache, its renderer keeps its built shaders there (Renderer::setShaderCache).
+    static std::unique_ptr<OffscreenTarget> create(int width, int height, std::string* error = nullptr,
+                                                   const std::filesystem::path& shaderCache = {});
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;

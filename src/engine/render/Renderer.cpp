@@ -2,10 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -367,7 +371,108 @@ GLuint compile(GLenum type, const char* src, std::string* error) {
 }  // namespace
 
 struct Renderer::Impl {
+    Renderer* owner = nullptr;
     GLuint program = 0;
+    std::string programError;  // why the shaders did not build
+    std::filesystem::path shaderCache;
+
+    // What a kept program was built for: this GL and these shaders.
+    static std::string cacheKey() {
+        const auto text = [](GLenum e) {
+            const auto* v = reinterpret_cast<const char*>(glGetString(e));
+            return std::string(v ? v : "");
+        };
+        Digest d;
+        for (const char* source : {kVertexShader, kFragmentShader})
+            for (const char* c = source; *c; ++c) d.add(*c);
+        return "tycoon shaders 1\n" + text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" +
+               std::to_string(d.value()) + "\n";
+    }
+    static bool binariesOffered() {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        return formats > 0;
+    }
+    // Compiles and links the shaders (asking the GL to keep a binary when there is a cache); 0
+    // with programError when they do not build.
+    GLuint buildProgram() {
+        std::string why;
+        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, &why);
+        const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, &why) : 0;
+        if (!fs) {
+            if (vs) glDeleteShader(vs);
+            programError = why;
+            return 0;
+        }
+        const GLuint p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        if (!shaderCache.empty()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        glLinkProgram(p);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) return p;
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        glDeleteProgram(p);
+        programError = std::string("shaders do not link: ") + buf;
+        return 0;
+    }
+    // The program kept in the cache for this GL and these shaders; 0 when there is none (the GL
+    // refuses a binary it did not make or that is damaged).
+    GLuint loadKeptProgram() const {
+        if (shaderCache.empty() || !binariesOffered()) return 0;
+        std::ifstream in(shaderCache, std::ios::binary);
+        if (!in) return 0;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string key = cacheKey();
+        const size_t head = key.size() + sizeof(GLenum);
+        if (bytes.size() <= head || bytes.compare(0, key.size(), key) != 0) return 0;
+        GLenum format = 0;
+        std::memcpy(&format, bytes.data() + key.size(), sizeof format);
+        const GLuint p = glCreateProgram();
+        glProgramBinary(p, format, bytes.data() + head, static_cast<GLsizei>(bytes.size() - head));
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        while (glGetError() != GL_NO_ERROR) {}  // a refused binary leaves an error behind
+        if (ok) return p;
+        glDeleteProgram(p);
+        log::info("render: the kept shaders are not for this GL; building them");
+        return 0;
+    }
+    // Writes the program's binary to the cache (a new file put in place whole, so a reader never
+    // sees half of one); nothing when the GL gives none or the folder cannot be written.
+    void keepProgram(GLuint p) const {
+        if (shaderCache.empty() || !binariesOffered()) return;
+        GLint length = 0;
+        glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length <= 0) return;
+        std::string binary(static_cast<size_t>(length), '\0');
+        GLenum format = 0;
+        GLsizei written = 0;
+        glGetProgramBinary(p, length, &written, &format, binary.data());
+        if (written <= 0) return;
+        binary.resize(static_cast<size_t>(written));
+        std::error_code ec;
+        std::filesystem::create_directories(shaderCache.parent_path(), ec);
+        const std::filesystem::path part = shaderCache.string() + "." + std::to_string(getpid());
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            const std::string key = cacheKey();
+            out.write(key.data(), static_cast<std::streamsize>(key.size()));
+            out.write(reinterpret_cast<const char*>(&format), sizeof format);
+            out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
+            if (!out) {
+                std::filesystem::remove(part, ec);
+                log::info("render: cannot keep the built shaders in " + shaderCache.string());
+                return;
+            }
+        }
+        std::filesystem::rename(part, shaderCache, ec);
+        if (ec) std::filesystem::remove(part, ec);
+    }
     GLint uMvp = -1, uModel = -1, uNormal = -1, uUv = -1, uColor = -1, uTexture = -1, uModeLit = -1, uLightDir = -1,
           uLightColor = -1, uSpecular = -1, uAmbient = -1, uAmbientGround = -1, uCameraPos = -1;
     // The per-draw uniforms last sent; unknown after the program was bound.
@@ -634,8 +739,8 @@ struct Renderer::Impl {
             g.mipmapped = mip;
             g.aniso = 0;
         }
-        // A picture made from a source (glyph pages, painted pictures) needs no CPU copy once the
-        // GL holds it.
+        // A texture made from a source (glyph pages, pictures painted on demand) needs no CPU
+        // copy once the GL holds it.
         t->releasePixels();
         const float aniso = anisoFor(*t);
         if (hasAniso && g.aniso != aniso) {
@@ -714,6 +819,14 @@ struct Renderer::Impl {
         return c;
     }
 
+    // The shaders, built before the first draw unless Renderer::prepare() built them earlier.
+    // False (said once) when they do not build: nothing is drawn then.
+    bool programReady() {
+        if (program) return true;
+        if (!programError.empty()) return false;
+        if (!owner->prepare()) log::error("render: " + programError);
+        return program != 0;
+    }
     void setCommonUniforms(const glm::vec3& ambient, const glm::vec3& ambientGround, const glm::vec3& cameraPosition) {
         glUseProgram(program);
         glUniform1i(uTexture, 0);
@@ -959,6 +1072,7 @@ struct Renderer::Impl {
             glDepthMask(GL_TRUE);
             glClear(kClearDepth);
         }
+        if (p.items.empty() || !programReady()) return;
         const RenderWorld& rw = RenderWorld::of(engine);
         setCommonUniforms(rw.ambientLight, rw.ambientGroundLight, p.camPos);
         glUniform3fv(uLightDir, 1, glm::value_ptr(p.lightDir));
@@ -1029,7 +1143,7 @@ struct Renderer::Impl {
     void drawGui(Engine& engine, int w, int h) {
         const auto& cmds = GuiFrame::of(engine).commands(engine.time().frameCount);
         std::shared_ptr<TextEntry> entry = Input::of(engine).textEntry();
-        if (cmds.empty() && !entry) return;
+        if ((cmds.empty() && !entry) || !programReady()) return;
         guiOverPicture = true;
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
@@ -1066,7 +1180,10 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->stats = &stats_; }
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->stats = &stats_;
+    impl_->owner = this;
+}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::create(std::string* error) {
@@ -1075,29 +1192,32 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return nullptr;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("shaders do not link: ") + buf;
-        glDeleteProgram(p);
-        return nullptr;
-    }
     Impl& i = *impl;
+    glGetIntegerv(GL_MAX_SAMPLES, &i.maxSamples);
+    i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    i.software = name && isSoftwareRendererName(name);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+bool Renderer::prepare(std::string* error) {
+    Impl& i = *impl_;
+    if (i.program) return true;
+    if (!i.programError.empty()) {
+        if (error) *error = i.programError;
+        return false;
+    }
+    GLuint p = i.loadKeptProgram();
+    if (!p) {
+        p = i.buildProgram();
+        if (!p) {
+            if (error) *error = i.programError;
+            return false;
+        }
+        i.keepProgram(p);
+    }
     i.program = p;
     i.uMvp = glGetUniformLocation(p, "uModelViewProjection");
     i.uModel = glGetUniformLocation(p, "uModel");
@@ -1112,14 +1232,10 @@ std::unique_ptr<Renderer> Renderer::create(std::string* error) {
     i.uLightDir = glGetUniformLocation(p, "uLightDirection");
     i.uLightColor = glGetUniformLocation(p, "uLightColor");
     i.uAmbient = glGetUniformLocation(p, "uAmbient");
-    glGetIntegerv(GL_MAX_SAMPLES, &i.maxSamples);
-    i.hasAniso = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    if (i.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &i.maxAniso);
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    i.software = name && isSoftwareRendererName(name);
-    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+    return true;
 }
+
+void Renderer::setShaderCache(std::filesystem::path file) { impl_->shaderCache = std::move(file); }
 
 void Renderer::attach(Engine& engine) {
     QualitySettings::of(engine).softwareRenderer = impl_->software;

@@ -5,6 +5,7 @@
 // ask for it) and copied to the target on present(), or straight into the target; a framebuffer
 // that keeps its picture is drawn again only where the picture changed.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,17 @@ class Engine;
 class Renderer {
 public:
     /// A renderer for the GL context current on this thread; null with a message in error when
-    /// the context is older than 3.3 or the shaders do not build.
+    /// the context is older than 3.3. Its shaders are built before its first draw, or earlier by
+    /// prepare().
     static std::unique_ptr<Renderer> create(std::string* error = nullptr);
+    /// Builds the shaders now (a window does so after its first picture, which needs none: it
+    /// took a tenth of the time to that picture). False with the message in error when they do
+    /// not build; nothing is drawn then.
+    bool prepare(std::string* error = nullptr);
+    /// Keeps the built shaders in file and takes them from there when it still holds them for
+    /// this GL (program binaries, where the GL has them), before prepare(): compiling them cost
+    /// a software GL 7 MB held to the end and a tenth of the time to the first frame.
+    void setShaderCache(std::filesystem::path file);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -22,8 +22,8 @@ std::shared_ptr<Texture> Texture::alpha(int width, int height, std::string name)
     auto t = std::make_shared<Texture>();
     t->name = std::move(name);
     t->format = TextureFormat::Alpha8;
-    t->alphaWidth_ = width;
-    t->alphaHeight_ = height;
+    t->width_ = width;
+    t->height_ = height;
     t->alpha_.assign(static_cast<size_t>(width) * height, 0);
     t->filterMode = FilterMode::Bilinear;
     t->mipmaps = false;
@@ -33,20 +33,8 @@ std::shared_ptr<Texture> Texture::alpha(int width, int height, std::string name)
 std::shared_ptr<Texture> Texture::painted(int width, int height, std::function<void(Image&)> paint, std::string name) {
     auto t = std::make_shared<Texture>();
     t->name = std::move(name);
-    t->alphaWidth_ = std::max(width, 0);
-    t->alphaHeight_ = std::max(height, 0);
-    t->imageSource_ = std::move(paint);
+    t->setImageSource(std::max(width, 0), std::max(height, 0), std::move(paint));
     return t;
-}
-
-const Image& Texture::image() const {
-    if (imageSource_ && image_.empty() && alphaWidth_ > 0 && alphaHeight_ > 0) {
-        image_ = Image(alphaWidth_, alphaHeight_, 0, 0, 0, 0);
-        imageSource_(image_);
-        // The painter may not change the size the texture promised.
-        if (image_.width != alphaWidth_ || image_.height != alphaHeight_) image_ = Image(alphaWidth_, alphaHeight_, 0, 0, 0, 0);
-    }
-    return image_;
 }
 
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& path, std::string* error) {
@@ -61,7 +49,7 @@ std::vector<std::uint8_t>& Texture::alphaPixels() {
 
 const std::vector<std::uint8_t>& Texture::alphaPixels() const {
     if (alphaSource_ && alpha_.empty()) {
-        alpha_.assign(static_cast<size_t>(alphaWidth_) * alphaHeight_, 0);
+        alpha_.assign(static_cast<size_t>(width_) * height_, 0);
         alphaSource_(alpha_);
     }
     return alpha_;
@@ -73,13 +61,28 @@ void Texture::setAlphaSource(std::function<void(std::vector<std::uint8_t>&)> fil
     markChanged();
 }
 
+const Image& Texture::image() const {
+    if (imageSource_ && image_.pixels.empty()) {
+        image_ = Image(width_, height_, 0, 0, 0, 0);
+        imageSource_(image_);
+    }
+    return image_;
+}
+
+void Texture::setImageSource(int width, int height, std::function<void(Image&)> paint) {
+    imageSource_ = std::move(paint);
+    width_ = width;
+    height_ = height;
+    image_ = Image();
+    markChanged();
+}
+
 void Texture::releasePixels() const {
     if (alphaSource_) std::vector<std::uint8_t>().swap(alpha_);
     if (imageSource_) image_ = Image();
 }
 
 void Texture::setImage(Image image) {
-    // Pixels set by hand replace the source for good.
     imageSource_ = nullptr;
     image_ = std::move(image);
     markChanged();

@@ -54,6 +54,8 @@ std::filesystem::path defaultStateDir() {
 
 std::filesystem::path picturesDir() { return xdgDir("XDG_PICTURES_DIR", "Pictures"); }
 
+std::filesystem::path defaultCacheDir() { return xdgDir("XDG_CACHE_HOME", ".cache") / "globe-tycoon"; }
+
 bool isDefaultDataDir(const std::filesystem::path& dir) {
     if (dir.empty()) return false;
     return resolved(dir) == resolved(defaultDataDir());

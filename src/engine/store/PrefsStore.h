@@ -99,6 +99,9 @@ std::unique_ptr<PrefsStore> openSqliteStore(const std::filesystem::path& file);
 /// The folder of the player's data: TYCOON_DATA_DIR, else $XDG_DATA_HOME/globe-tycoon, else
 /// ~/.local/share/globe-tycoon.
 std::filesystem::path defaultDataDir();
+/// The folder of what may be made again at any time (built shaders): $XDG_CACHE_HOME/globe-tycoon,
+/// else ~/.cache/globe-tycoon.
+std::filesystem::path defaultCacheDir();
 
 /// The folder of the player's logs and records: $XDG_STATE_HOME/globe-tycoon, else
 /// ~/.local/state/globe-tycoon.

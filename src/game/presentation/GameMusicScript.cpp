@@ -11,7 +11,10 @@ void GameMusicScript::awake() { audioSource = gameObject().getComponent<engine::
 void GameMusicScript::update() {
     if (++counter < 30) return;
     counter = 1;
-    if (audioSource) audioSource->setEnabled(TimerUtil::paused());
+    if (!audioSource) return;
+    const bool paused = TimerUtil::paused();
+    if (paused && !audioSource->clip && music) audioSource->clip = music();
+    audioSource->setEnabled(paused);
 }
 
 }  // namespace tycoon

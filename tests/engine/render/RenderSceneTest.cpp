@@ -2,8 +2,13 @@
 // layers, disabled renderers, the GUI pass and anti-aliasing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Light.h"
@@ -290,6 +295,102 @@ TEST(RenderScene, TextDrawsTheSameAfterTheGlyphPagesWereLetGo) {
         for (int x = kW / 2; x < kW; ++x) ink += pixel(added, x, y).r > 128;
     EXPECT_GT(ink, 100) << "the added glyphs show";
     EXPECT_EQ(added.pixels, fresh.pixels);
+}
+
+// A picture from a source is painted when a renderer first uploads it, not before; its pixels go
+// once uploaded, and a new GL context gets the same picture painted again.
+TEST(RenderScene, APictureFromASourceIsPaintedWhenFirstDrawnAndLetGo) {
+    Engine e(1);
+    addCamera(e, {0, 0, -3}, {0, 0, 0, 1});
+    int painted = 0;
+    auto texture = std::make_shared<Texture>();
+    texture->setImageSource(4, 2, [&painted](Image& image) {
+        ++painted;
+        for (int x = 0; x < image.width; ++x)
+            for (int y = 0; y < image.height; ++y) {
+                std::uint8_t* p = image.at(x, y);
+                p[x < 2 ? 0 : 2] = 255;  // red left, blue right
+                p[3] = 255;
+            }
+    });
+    EXPECT_EQ(texture->width(), 4) << "the size is known before the pixels";
+    EXPECT_EQ(texture->height(), 2);
+    auto& quad = e.createObject("Picture").addComponent<MeshRenderer>(Mesh::quad(), Material::create(texture, false));
+    quad.transform().setLocalScale({2, 1, 1});
+    quad.gameObject().setActive(false);
+    Image first, again;
+    {
+        auto target = testsupport::makeTarget(kW, kH);
+        ASSERT_TRUE(target);
+        target->renderFrame(e);
+        EXPECT_EQ(painted, 0) << "nothing painted while nobody shows it";
+        quad.gameObject().setActive(true);
+        first = target->renderFrame(e);
+        target->renderFrame(e);
+        EXPECT_EQ(painted, 1);
+        EXPECT_EQ(texture->image().pixels.size(), 32u) << "asked for after the upload: painted again";
+        EXPECT_EQ(painted, 2);
+        texture->releasePixels();
+    }
+    auto target = testsupport::makeTarget(kW, kH);
+    ASSERT_TRUE(target);
+    again = target->renderFrame(e);
+    EXPECT_EQ(painted, 3);
+    EXPECT_TRUE(near(pixel(first, kW / 2 - 40, kH / 2), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(first, kW / 2 + 40, kH / 2), 0, 0, 255));
+    EXPECT_EQ(first.pixels, again.pixels);
+    texture->setImage(Image(1, 1, 0, 255, 0, 255));
+    texture->releasePixels();
+    EXPECT_EQ(texture->image().pixels.size(), 4u) << "a picture set by hand drops the source and is kept";
+    EXPECT_EQ(painted, 3);
+}
+
+// Shaders built once are kept in a file and taken from there by the next renderer, which draws
+// the same picture; a file the GL refuses (damaged, or another GL's) is said once, built over
+// and written again.
+TEST(RenderScene, BuiltShadersAreKeptAndADamagedCopyIsBuiltAgain) {
+    Engine e(1);
+    addCamera(e, {0, 2, -4}, {0.1f, 0.1f, 0.2f, 1}).transform().setEulerAngles({25, 0, 0});
+    e.createObject("Sun").addComponent<Light>().transform().setEulerAngles({50, -30, 0});
+    addMesh(e, Mesh::cube(), {0.9f, 0.45f, 0.1f, 1}, {0, 0.4f, 0}, true).transform().setEulerAngles({0, 35, 0});
+    auto& label = e.createObject("Label").addComponent<TextMesh>();
+    label.text = "Tycoon";
+    label.transform().setLocalPosition({0, -0.75f, -1});
+    const auto dir = std::filesystem::temp_directory_path() / "tycoon_shader_cache";
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "shaders.bin";
+    const auto read = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto draw = [&] {
+        std::string error;
+        auto target = OffscreenTarget::create(kW, kH, &error, file);
+        EXPECT_TRUE(target) << error;
+        return target ? target->renderFrame(e) : Image();
+    };
+    std::vector<std::string> said;
+    log::setSink([&](LogLevel, std::string_view line) { said.emplace_back(line); });
+    const Image built = draw();
+    const std::string kept = read();
+    if (kept.empty()) {
+        log::setSink(nullptr);
+        GTEST_SKIP() << "this GL offers no program binaries";
+    }
+    EXPECT_EQ(kept.rfind("tycoon shaders 1\n", 0), 0u);
+    const Image loaded = draw();
+    EXPECT_TRUE(said.empty()) << said.front();
+    EXPECT_EQ(loaded.pixels, built.pixels);
+
+    std::string damaged = kept;
+    for (size_t k = damaged.size() / 2; k < damaged.size(); ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5a);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    const Image rebuilt = draw();
+    log::setSink(nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"render: the kept shaders are not for this GL; building them"});
+    EXPECT_EQ(read().size(), kept.size()) << "written again whole";
+    EXPECT_EQ(rebuilt.pixels, built.pixels);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderScene, RenderToPngWritesTheFrame) {

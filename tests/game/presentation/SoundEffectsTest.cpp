@@ -228,6 +228,7 @@ TEST_F(Sounds, MenuMusicSurvivesSceneLoadsOnceAndGameMusicPlaysOnlyWhilePaused) 
     auto* game = e.find("GameMusic")->getComponent<tycoon::GameMusicScript>();
     hb.runFrames(40);
     EXPECT_FALSE(game->audioSource->isPlaying());
+    EXPECT_EQ(game->audioSource->clip, nullptr) << "the music is made at the first pause";
     tycoon::TimerUtil::pause();
     hb.runFrames(30);
     EXPECT_TRUE(game->audioSource->isPlaying()) << "within 29 frames of the pause";
