@@ -308,6 +308,14 @@ void OnlineController::startGameInvoked() {
 // ---------------------------------------------------------------- the watchdog
 
 void OnlineController::turnTakesTooLong() {
+    // A pawn still walking ends its walk first: its landing belongs to the turn that ends (on
+    // the other devices too, which wait for it before they pass the turn on).
+    if (const PawnScript* pawn = PawnController::getCurrentPlayer(); pawn && (pawn->isMoving || pawn->isMoveWaiting()) && timeoutWaits_ < 20) {
+        ++timeoutWaits_;
+        invoke("turnTakesTooLong", 0.5f);
+        return;
+    }
+    timeoutWaits_ = 0;
     GameScreens& screens = GameScreens::current();
     screens.closeTurnScreens();
     PawnController* pc = PawnController::instance();
@@ -342,6 +350,12 @@ engine::Routine OnlineController::forceNextTurn(float waitTime1, float waitTime2
     if (PawnController::getCurrentPlayerIndex() != PawnController::humanId())
         GameScreens::current().showMiniInfo(TranslatorUtil::translate("waiting for few seconds..."), kRed, 4);
     co_await engine::WaitForSeconds{waitTime2};
+    // A walk or flight under way ends first, as in turnTakesTooLong.
+    for (int waits = 0; waits < 20; ++waits) {
+        const PawnScript* pawn = PawnController::getPlayer(playerId);
+        if (!pawn || !(pawn->isMoving || pawn->isMoveWaiting())) break;
+        co_await engine::WaitForSeconds{0.5f};
+    }
     PawnController* pc = PawnController::instance();
     if (!pc || PawnController::getCurrentPlayerIndex() != playerId || !isMasterClient()) co_return;
     {
@@ -525,7 +539,7 @@ bool OnlineController::busy() const {
     constexpr double kLongestReplay = 12;
     if (replayPending_ && engine().time().time - replaySince_ < kLongestReplay) return true;
     for (int seat = 0; seat < seats(); ++seat)
-        if (const PawnScript* p = PawnController::getPlayer(seat); p && p->isMoving) return true;
+        if (const PawnScript* p = PawnController::getPlayer(seat); p && (p->isMoving || p->isMoveWaiting())) return true;
     return false;
 }
 

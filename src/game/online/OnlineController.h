@@ -133,6 +133,7 @@ private:
     bool connected_ = false;
     bool gameStarted_ = false;
     bool listening_ = false;
+    int timeoutWaits_ = 0;  ///< half seconds the watchdog waited for a walking pawn
     bool quiet_ = false;  ///< replaying another device's change: nothing is sent
     Counts counts_;
 };
