@@ -449,6 +449,10 @@ std::string OnlineController::refusal(int senderNumber, const std::string& name,
         case RemoteCall::turnFinished:
             if (!seatOk(0)) return "no seat " + std::to_string(seat);
             if (!drives(senderNumber, seat) && !fromMaster) return "seat " + std::to_string(seat) + " is not the sender's";
+            // A repeated or late end, or one of a seat this device plays, changes nothing.
+            if (seat == PawnController::humanId() || !modelOf(seat)->isConnected) return "seat " + std::to_string(seat) + " is played here";
+            if (seat != PawnController::getCurrentPlayerIndex())
+                return "not the seat's turn (seat " + std::to_string(PawnController::getCurrentPlayerIndex()) + " plays here)";
             return "";
         case RemoteCall::buyLand:
         case RemoteCall::sellLand:
@@ -574,11 +578,6 @@ void OnlineController::apply(const std::string& name, const std::vector<MessageA
             startCoroutine(diceRolled(seat, intArg(args, 1), std::get<glm::vec3>(args[2]), intArg(args, 3), intArg(args, 4)));
             return;
         case RemoteCall::turnFinished:
-            // A repeated or late end, or one of a seat this device plays, changes nothing.
-            if (seat == PawnController::humanId() || !m->isConnected || seat != PawnController::getCurrentPlayerIndex()) {
-                engine::log::info("online: turnFinished of seat " + std::to_string(seat) + " ignored, it is not its turn here");
-                return;
-            }
             if (pc) {
                 pc->setNextPlayer();
                 pc->doNextRoll();

@@ -48,6 +48,8 @@ public:
         std::int64_t refused = 0;       ///< of those, refused (logged, never applied)
     };
     const Counts& counts() const { return counts_; }
+    /// Calls wait to be applied, or would wait (a replayed move is under way here).
+    bool isHoldingCalls() const { return !inbox_.empty() || busy(); }
 
     OnlineController();
     void awake() override;

@@ -46,6 +46,9 @@ struct GameSettings {
     /// Online: the chance that a device leaves the game at a random turn (its seat becomes a
     /// robot driven by the master).
     double leave = 0;
+    /// Online, when not empty: after which turn each device leaves (-1: it stays), in place of
+    /// the drawn departures.
+    std::vector<int> leaveAt;
 };
 
 /// One line of the game as it is written, handed to an observer on the game's own thread right
@@ -93,6 +96,7 @@ struct GameResult {
     int disagreements = 0;        ///< of those, turns where the hashes differed
     std::string firstDisagreement;  ///< "turn T: devices a=HASH, b=HASH"
     std::int64_t callsRefused = 0;  ///< remote calls the receivers refused
+    int seatsTakenOver = 0;         ///< seats a device began to play as a robot for a departed human
 };
 
 /// Plays game number `game` (seed settings.seed + game) on the calling thread, which must have
