@@ -572,6 +572,9 @@ void OnlineController::apply(const std::string& name, const std::vector<MessageA
                               call != RemoteCall::auctionStarted && call != RemoteCall::auctionNewBid);
     switch (call) {
         case RemoteCall::diceRolled:
+            // What the roller's own device cleared when it began this roll (its doNextRoll, which
+            // a remote seat's roll after a double never passes through here).
+            if (ChanceController* cards = ChanceController::instance()) cards->doubleRent = false;
             replayPending_ = true;
             replaySince_ = engine().time().time;
             m->forceSetMoneyData(intArg(args, 5), intArg(args, 6));

@@ -194,7 +194,9 @@ bool OnlineTable::step() {
             if (gone) d.online = nullptr;
             else d.refused = d.online->counts().refused;
         }
-        const bool leaving = d.leaveTurn >= 0 && d.turns >= d.leaveTurn && presentCount() > 1;
+        const bool leaving = d.leaveTurn >= 0 && d.turns >= d.leaveTurn && presentCount() > 1 && !d.humanOut;
+        // A device whose human is out leaves by the end screen; it is not counted as leaving.
+        if (gone && d.humanOut) --result_.devicesLeft;
         if ((gone || leaving) && !depart(d.index)) {
             stop(false, "a departure was not seen");
             return false;
@@ -330,6 +332,7 @@ void OnlineTable::onEvent(int device, std::string_view type, int seat, const std
     if (type == "online_left" || type == "online_master")
         for (const EventField& f : fields)
             if (f.key == "driven_here" && std::get<bool>(f.value)) ++result_.seatsTakenOver;
+    if (type == "bankrupt" && seat == d.index) d.humanOut = true;
     if (type != "state") return;
     d.turns = static_cast<int>(number(fields, "turn"));
     d.hashes[d.turns] = std::string(text(fields, "hash"));

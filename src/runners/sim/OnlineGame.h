@@ -41,6 +41,7 @@ struct OnlineDevice {
     int number = 0;  ///< the player number the service gave
     bool present = true;
     int leaveTurn = -1;  ///< -1: stays to the end
+    bool humanOut = false;  ///< its human went bankrupt
     int turns = 0;       ///< state lines written
     std::map<int, std::string> hashes;  ///< turn -> state hash
     // Calls counted so far, for the lock-step.
