@@ -208,6 +208,10 @@ void OnlineController::masterSwitched(const engine::RoomPlayer& newMaster) {
     if (gameStarted_) engine::log::info("analytics: game_online_master_changed");
 }
 
+const engine::RoomPlayer* OnlineController::roomPlayer(int playerNumber) const {
+    return listening_ ? const_cast<OnlineController*>(this)->client().player(playerNumber) : nullptr;
+}
+
 int OnlineController::getPawnIdByPlayerNumber(int playerNumber) const {
     const auto it = playerNumberToPawnId.find(playerNumber);
     return it == playerNumberToPawnId.end() ? -1 : it->second;

@@ -64,6 +64,8 @@ public:
     bool isMasterClient() const;
     bool isGameStarted() const { return gameStarted_; }
 
+    /// The room's player of that number, or null.
+    const engine::RoomPlayer* roomPlayer(int playerNumber) const;
     int getPawnIdByPlayerNumber(int playerNumber) const;
     int getPlayerNumberByPawnId(int pawnId) const;
     /// Publishes "country" and "character" of the local player.

@@ -28,6 +28,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
 #include "game/ui/LandInfoMenu.h"
+#include "game/ui/LobbyMenuScript.h"
 #include "game/ui/MiniInfoScript.h"
 #include "game/ui/MortgageMenuScript.h"
 #include "game/ui/TradeInfoMenu.h"
@@ -64,9 +65,9 @@ void GameMenuController::start() {
         openSoloSetup();
         return;
     }
-    // An online game: the lobby is shown and the connection starts a second later.
-    setShown(popups.lobbyMenu, true);
-    if (OnlineController* online = OnlineController::instance()) online->invoke("connect", 1.0f);
+    // An online game: the lobby, which connects a second later.
+    if (popups.lobbyMenu) setShown(popups.lobbyMenu, true);
+    else if (OnlineController* online = OnlineController::instance()) online->invoke("connect", 1.0f);
 }
 
 bool GameMenuController::openSoloSetup() {
@@ -445,9 +446,13 @@ bool GameMenuController::isLobbyShown() const { return shown(popups.lobbyMenu); 
 
 void GameMenuController::showLobbyInfo(const std::string& text) {
     engine::log::info("lobby: " + text);
+    if (LobbyMenuScript* lobby = popups.lobbyMenu ? popups.lobbyMenu->getComponent<LobbyMenuScript>() : nullptr) lobby->showInfo(text);
 }
 
-void GameMenuController::lobbyJoinedRoom() {}
+void GameMenuController::lobbyJoinedRoom() {
+    if (LobbyMenuScript* lobby = popups.lobbyMenu ? popups.lobbyMenu->getComponent<LobbyMenuScript>() : nullptr)
+        lobby->joinedRoomEvent();
+}
 
 void GameMenuController::closeLobby() {
     setShown(popups.lobbyMenu, false);
