@@ -172,6 +172,18 @@ void OnlineController::playerEntered(const engine::RoomPlayer& player) {
 }
 
 void OnlineController::playerLeft(const engine::RoomPlayer& player) {
+    if (!gameStarted_) {
+        applyLeft(player);
+        return;
+    }
+    Received left;
+    left.kind = Received::Kind::Left;
+    left.player = player;
+    inbox_.push_back(std::move(left));
+    pump();
+}
+
+void OnlineController::applyLeft(const engine::RoomPlayer& player) {
     const std::string nickname = cleanText(player.nickname);
     engine::log::info(nickname + " disconnected");
     const int seat = getPawnIdByPlayerNumber(player.number);
@@ -196,6 +208,15 @@ void OnlineController::playerLeft(const engine::RoomPlayer& player) {
 }
 
 void OnlineController::masterSwitched(const engine::RoomPlayer& newMaster) {
+    if (!gameStarted_) return;
+    Received master;
+    master.kind = Received::Kind::Master;
+    master.player = newMaster;
+    inbox_.push_back(std::move(master));
+    pump();
+}
+
+void OnlineController::applyMasterSwitched(const engine::RoomPlayer& newMaster) {
     if (newMaster.isLocal || newMaster.number == client().localPlayerNumber()) {
         for (int seat = 0; seat < seats(); ++seat)
             if (AbstractPlayer* m = modelOf(seat); m && m->isConnected && m->isOnlineRobot) {
@@ -513,7 +534,11 @@ std::string OnlineController::refusal(int senderNumber, const std::string& name,
 
 void OnlineController::roomCall(int sender, const std::string& name, const std::vector<engine::NetValue>& args) {
     ++counts_.received;
-    inbox_.push_back({sender, name, args});
+    Received call;
+    call.sender = sender;
+    call.name = name;
+    call.args = args;
+    inbox_.push_back(std::move(call));
     pump();
 }
 
@@ -524,6 +549,14 @@ void OnlineController::pump() {
     while (!inbox_.empty() && !busy()) {
         const Received call = std::move(inbox_.front());
         inbox_.pop_front();
+        if (call.kind == Received::Kind::Left) {
+            applyLeft(call.player);
+            continue;
+        }
+        if (call.kind == Received::Kind::Master) {
+            applyMasterSwitched(call.player);
+            continue;
+        }
         if (const std::string why = refusal(call.sender, call.name, call.args); !why.empty()) {
             ++counts_.refused;
             engine::log::warning("online: call " + cleanText(call.name) + " from player " + std::to_string(call.sender) +

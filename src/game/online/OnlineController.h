@@ -125,11 +125,17 @@ private:
     /// A replayed roll or a pawn's walk is still going on here: what follows waits for it.
     bool busy() const;
 
+    /// What came from the room, in its order: a call, or (in a game) a departure or a new
+    /// master, which take effect only after the calls that came before them.
     struct Received {
-        int sender;
+        enum class Kind { Call, Left, Master } kind = Kind::Call;
+        int sender = 0;
         std::string name;
         std::vector<MessageArg> args;
+        engine::RoomPlayer player;
     };
+    void applyLeft(const engine::RoomPlayer& player);
+    void applyMasterSwitched(const engine::RoomPlayer& newMaster);
     std::deque<Received> inbox_;
     bool replayPending_ = false;
     double replaySince_ = 0;

@@ -87,6 +87,10 @@ bool OnlineTable::open() {
         engine::RoomServerOptions options;
         options.address = "127.0.0.1";
         options.port = 0;
+        // The devices' clocks are virtual and run many times faster than the wall clock: a
+        // minute of play passes in a second, with its calls. The limit of a real service would
+        // close them.
+        options.maxMessagesPerSecond = 1'000'000;
         server_ = std::make_unique<engine::RoomServer>(options);
     } catch (const std::exception& e) {
         result_.reason = std::string("no room service: ") + e.what();
@@ -175,6 +179,7 @@ bool OnlineTable::step() {
     if (over_) return false;
     for (OnlineDevice& d : devices_) {
         if (!d.present) continue;
+        d.turnsBefore = d.turns;
         const engine::EngineScope scope(*d.engine);
         d.engine->frame(d.backend->frameStep());
     }
@@ -302,6 +307,9 @@ bool OnlineTable::depart(int index) {
     }
     d.present = false;
     ++result_.devicesLeft;
+    // What it wrote in the frame it left in is no longer the room's game (a device that timed
+    // out twice passes the turn on by itself after leaving).
+    d.hashes.erase(d.hashes.upper_bound(d.turnsBefore), d.hashes.end());
     return pollUntil([&] {
         for (const OnlineDevice& other : devices_) {
             if (!other.present) continue;

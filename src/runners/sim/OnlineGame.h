@@ -43,6 +43,7 @@ struct OnlineDevice {
     int leaveTurn = -1;  ///< -1: stays to the end
     bool humanOut = false;  ///< its human went bankrupt
     int turns = 0;       ///< state lines written
+    int turnsBefore = 0;  ///< state lines written before the last frame
     std::map<int, std::string> hashes;  ///< turn -> state hash
     // Calls counted so far, for the lock-step.
     std::int64_t sentOthers = 0, sentAll = 0;

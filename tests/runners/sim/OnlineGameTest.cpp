@@ -89,6 +89,17 @@ TEST_P(OnlineDeparture, TheMasterPlaysTheSeatOnAndTheGameEnds) {
     while (leaver.present && table.step()) {
     }
     ASSERT_FALSE(leaver.present);
+    // A departure takes effect behind the calls that came before it.
+    const auto settled = [&] {
+        for (int i = 0; i < table.devices(); ++i) {
+            runners::sim::OnlineDevice& d = table.device(i);
+            if (!d.present) continue;
+            const engine::EngineScope scope(*d.engine);
+            if (OnlineController::instance()->isHoldingCalls()) return false;
+        }
+        return true;
+    };
+    while (!settled()) ASSERT_TRUE(table.step());
     {
         // The connection flag goes with the connection.
         const engine::EngineScope scope(*leaver.engine);
