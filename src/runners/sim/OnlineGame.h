@@ -88,8 +88,8 @@ private:
     void compare();
     std::string verboseEnd() const;
 
-    const GameSettings& settings_;
-    const GameOutput& output_;
+    const GameSettings settings_;
+    const GameOutput output_;
     GameResult result_;
     double cpuStart_ = 0;
     std::unique_ptr<engine::RoomServer> server_;
