@@ -98,6 +98,8 @@ void OnlineController::onDestroy() {
     if (listening_) {
         GamePath::current().removeListener(*this);
         client().setListener(nullptr);
+        // The game scene goes (the menu, a new game): so does this device from its room.
+        client().disconnect();
         MessageSender::install(nullptr);
         listening_ = false;
     }
