@@ -184,9 +184,12 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
 std::string summaryText(const Summary& s, const RunSettings& settings) {
     const GameSettings& g = settings.game;
     std::string out;
-    const std::string seats = s.humanSeat >= 0 ? "the human and " + std::to_string(g.players - 1) + " robots" : std::to_string(g.players) + " robots";
+    const std::string seats = g.online > 0        ? std::to_string(g.online) + " humans online, one a device"
+                              : s.humanSeat >= 0 ? "the human and " + std::to_string(g.players - 1) + " robots"
+                                                 : std::to_string(g.players) + " robots";
     out += "games " + std::to_string(s.games) + " (" + seats + ", seeds " + std::to_string(g.seed) +
-           ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " + diceModeName(g.dice) +
+           ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " +
+           diceModeName(g.online > 0 ? DiceMode::Drawn : g.dice) +
            " dice): " + std::to_string(s.finished) + " finished, " + std::to_string(s.unfinished) + " unfinished";
     if (s.unfinished > 0) {
         out += " (round limit " + std::to_string(g.maxRounds);
