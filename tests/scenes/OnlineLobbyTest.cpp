@@ -97,9 +97,11 @@ TEST(OnlineLobby, ListsTheRoomAndTheMastersStartBeginsTheGameEverywhere) {
         EXPECT_EQ(tycoon::GameManager::instance().numberOfPlayers, 2);
     }
     while (!devices.empty()) {
-        const engine::EngineScope scope(*devices.back().engine);
-        devices.back().backend.reset();
-        devices.back().engine.reset();
+        {
+            const engine::EngineScope scope(*devices.back().engine);
+            devices.back().backend.reset();
+        }
+        devices.back().engine.reset();  // outside the scope, which would bring it back once gone
         devices.pop_back();
     }
 }

@@ -73,8 +73,11 @@ OnlineTable::~OnlineTable() {
     // The engines go before the service, each with its own engine current.
     while (!devices_.empty()) {
         if (devices_.back().engine) {
-            const engine::EngineScope scope(*devices_.back().engine);
-            devices_.back().backend.reset();
+            {
+                const engine::EngineScope scope(*devices_.back().engine);
+                devices_.back().backend.reset();
+            }
+            // Outside any scope, which would make the engine current again once it is gone.
             devices_.back().engine.reset();
         }
         devices_.pop_back();
