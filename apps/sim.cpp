@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ struct SimArgs {
     bool continueSaved = false;
     bool force = false;
     std::string human;  // empty: robots in every seat
+    std::string online;  // empty: games on one device
+    std::string leave = "0";
 };
 
 int fail(const std::string& message) { return failArgument("sim", message); }
@@ -69,6 +72,23 @@ int runSim(const SimArgs& a, const std::vector<std::string>& extras, const std::
         // A driven human's game is played in memory: its save would be a player's game.
         if (!a.dataDir.empty()) return fail("--human plays in memory only: leave out --data-dir");
         g.human = *policy;
+    }
+
+    if (!a.online.empty()) {
+        const auto devices = wholeNumber(a.online, 2, 4);
+        if (!devices) return fail("--online must be 2, 3 or 4 devices, not \"" + a.online + "\"");
+        if (!a.dataDir.empty()) return fail("--online plays in memory only: leave out --data-dir");
+        g.online = static_cast<int>(*devices);
+        g.players = g.online;
+        if (g.human == runners::sim::HumanPolicy::None) g.human = runners::sim::HumanPolicy::Sensible;
+    }
+    {
+        char* end = nullptr;
+        const double leave = std::strtod(a.leave.c_str(), &end);
+        if (a.leave.empty() || end != a.leave.c_str() + a.leave.size() || !(leave >= 0 && leave <= 1))
+            return fail("--leave must be a chance from 0 to 1, not \"" + a.leave + "\"");
+        if (leave > 0 && a.online.empty()) return fail("--leave goes with --online N");
+        g.leave = leave;
     }
 
     // One hardness for every seat, or one per seat.
@@ -169,6 +189,9 @@ void addSimCommand(Parser& parser) {
     sim.flag("--continue", args->continueSaved, "continue the robot game saved in --data-dir DIR (one game)");
     sim.option("--human", args->human, "sensible|monkey",
                "seat the human in seat 0, played through the screens: as a middle robot would, or at random");
+    sim.option("--online", args->online, "2|3|4",
+               "play each game online on that many devices in this process, each with its human played sensibly, through a room service on the loopback interface");
+    sim.option("--leave", args->leave, "P", "online: the chance that a device leaves each game at a random turn (default 0)");
     sim.flag("--force", args->force, "allow --data-dir to be the player's own data folder (its saved game is replaced)");
 }
 

@@ -15,6 +15,7 @@
 #include "game/board/BoardData.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/online/OnlineController.h"
 #include "game/players/PawnScript.h"
 #include "game/board/ChanceController.h"
 #include "game/session/GameSession.h"
@@ -133,6 +134,7 @@ void buildGame(engine::Scene& scene) {
     auto& pawns = controller.addComponent<tycoon::PawnController>();
     controller.addComponent<tycoon::TimeController>();
     controller.addComponent<tycoon::ChanceController>();
+    controller.addComponent<tycoon::OnlineController>();
     const glm::vec3 start = squarePosition(0);
     for (size_t seat = 0; seat < pawns.pawns.size(); ++seat) {
         engine::GameObject& pawn = objects.child(nullptr, "Pawn" + std::to_string(seat),

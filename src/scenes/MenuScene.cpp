@@ -197,10 +197,6 @@ GameObject& buildHomePage(engine::Scene& scene, GameObject& parent, MenuLayout& 
     button(scene, root, "Leaderboard", {bx + hx, -0.135f, 0}, half, {"LEADERBOARD", "РЕЙТИНГ"});
     button(scene, root, "Achievements", {bx - hx, -0.21f, 0}, half, {"ACHIEVEMENTS", "ДОСТИЖЕНИЯ"});
     button(scene, root, "QuitButton", {bx + hx, -0.21f, 0}, half, {"QUIT", "ВЫЙТИ"});
-    TextMesh& notice = paragraph(scene, root, "OnlineNotice", -0.29f, 0.03f, true, palette::kChanceInk, bw + 0.07f);
-    notice.gameObject().transform().setLocalPosition({bx, -0.29f, 0});
-    notice.gameObject().setActive(false);
-    menu.onlineNotice = &notice;
     say(paragraph(scene, root, "Hint", -top + 0.045f, 0.026f, false, palette::kPanelDim, kHomeSize.x),
         {"Esc goes back; on this page it leaves the game", "Esc: назад; на этой странице выход из игры"});
 

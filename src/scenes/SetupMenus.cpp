@@ -15,6 +15,7 @@
 #include "game/ui/CheckBoxScript.h"
 #include "game/ui/GameMenuController.h"
 #include "game/ui/LoadSavedGameMenuScript.h"
+#include "game/ui/LobbyMenuScript.h"
 #include "game/ui/QueueMenuScript.h"
 #include "game/ui/SliderScript.h"
 #include "game/ui/StartMenuScript.h"
@@ -168,6 +169,36 @@ GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
     return root;
 }
 
+// The online lobby: the status line, the local name, a place per seat, and START (the master's,
+// shown once two are seated), CHANGE ROOM and RETRY (shown when the connection dropped).
+GameObject& buildLobbyMenu(engine::Scene& scene, GameObject& parent) {
+    constexpr float height = 0.7f, top = height / 2.0f;
+    GameObject& root = card(scene, parent, "LobbyMenu", height);
+    auto& lobby = root.addComponent<tycoon::LobbyMenuScript>();
+    shape(scene, root, "Band", {0, top - 0.03f, 0.008f}, {kCardWidth - 0.04f, 0.036f}, 0.01f, palette::kSeats[1]);
+    say(paragraph(scene, root, "Title", top - 0.1f, 0.05f, true), {"Online game", "Игра онлайн"});
+    lobby.playerName = &kit::fitted(paragraph(scene, root, "PlayerName", top - 0.16f, 0.034f, true), 2.0f * kInset);
+    lobby.infoText = &kit::fitted(paragraph(scene, root, "InfoText", top - 0.21f, 0.028f, false, palette::kPanelDim), 2.0f * kInset);
+    for (size_t i = 0; i < 4; ++i) {
+        const float y = top - 0.29f - 0.065f * static_cast<float>(i);
+        const std::string n = std::to_string(i + 1);
+        GameObject& place = child(scene, root, "Place" + n, {0, 0, 0});
+        lobby.playerPlaces[i] = &place;
+        lobby.playerNumbers[i] = &text(scene, place, "Number" + n, {-kInset + 0.02f, y, 0}, 0.04f, true, palette::kPanelDim);
+        lobby.pawns[i] = &pawnSlot(scene, place, "Pawn" + n, {-kInset + 0.09f, y, 0});
+        lobby.players[i] = &kit::fitted(text(scene, place, "Name" + n, {-kInset + 0.14f, y, 0}, 0.034f, true, palette::kPanelDim,
+                                             TextMesh::Anchor::MiddleLeft),
+                                        2.0f * kInset - 0.14f);
+    }
+    constexpr float w = 0.16f;
+    lobby.startButton = &button(scene, root, "LobbyMenu_StartButton", {-0.18f, -top + 0.065f, 0}, {w, kButtonHeight},
+                                {"START", "НАЧАТЬ"}, palette::kSeats[1]);
+    button(scene, root, "LobbyMenu_ChangeButton", {0, -top + 0.065f, 0}, {w, kButtonHeight}, {"CHANGE ROOM", "ДРУГАЯ"});
+    lobby.retryButton = &button(scene, root, "LobbyMenu_RetryButton", {0.18f, -top + 0.065f, 0}, {w, kButtonHeight},
+                                {"RETRY", "ПОВТОР"});
+    return root;
+}
+
 }  // namespace
 
 void buildSetupMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::GameMenuController& menu) {
@@ -175,6 +206,7 @@ void buildSetupMenus(engine::Scene& scene, engine::GameObject& parent, tycoon::G
     p.startMenu = &buildStartMenu(scene, parent);
     p.loadSavedGameMenu = &buildLoadSavedGameMenu(scene, parent);
     p.queueMenu = &buildQueueMenu(scene, parent);
+    p.lobbyMenu = &buildLobbyMenu(scene, parent);
 }
 
 }  // namespace scenes

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/net/RoomServer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,6 +28,7 @@
 #include "game/frontend/ScoresScript.h"
 #include "game/frontend/SettingsMenuController.h"
 #include "game/l10n/TranslatorUtil.h"
+#include "game/online/OnlineController.h"
 #include "game/presentation/SoundEffects.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
@@ -32,6 +36,7 @@
 #include "game/setup/GameStarter.h"
 #include "game/turn/PawnController.h"
 #include "game/ui/GameMenuController.h"
+#include "game/ui/LobbyMenuScript.h"
 #include "scenes/Palette.h"
 #include "scenes/Scenes.h"
 
@@ -155,21 +160,30 @@ TEST(MenuScene, TheWaysIntoAGameTheSavedGameAndTheInterstitialBeforeTheFourth) {
     EXPECT_EQ(m.e.prefs().getInt("isFirstRun", 0), 3);
 }
 
-// Online play does not exist yet: the button says so and stays in the menu.
-TEST(MenuScene, OnlineGameSaysItIsComingAndStaysInTheMenu) {
+// ONLINE GAME opens the game scene online on its lobby, which joins the room service it is given
+// (one on the loopback interface here) and lists this device's player.
+TEST(MenuScene, OnlineGameOpensTheLobbyWhichJoinsARoom) {
+    engine::RoomServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    engine::RoomServer server(options);
     MenuRun m;
     m.touch("NewOnlineGameButton");
-    m.hb.runFrames(3);
-    ASSERT_TRUE(m.inMenu());
-    ASSERT_NE(m.menu().onlineNotice, nullptr);
-    EXPECT_TRUE(shown(&m.menu().onlineNotice->gameObject()));
-    EXPECT_EQ(m.menu().onlineNotice->text, "online play is coming");
-    EXPECT_EQ(m.e.prefs().getInt("isFirstRun", 0), 0) << "no game was started";
-    m.hb.runFor(4.0);
-    EXPECT_FALSE(shown(&m.menu().onlineNotice->gameObject()));
-    tycoon::TranslatorUtil::getInstance().setLanguage("RU");
-    m.touch("NewOnlineGameButton");
-    EXPECT_EQ(m.menu().onlineNotice->text, "игра по сети скоро появится");
+    ASSERT_TRUE(m.hb.runUntil([&] { return m.inGame(); }, 2.0));
+    EXPECT_TRUE(tycoon::GameManager::instance().isOnline);
+    EXPECT_EQ(m.e.prefs().getInt("isFirstRun", 0), 1) << "an online game counts among the games started here";
+    tycoon::OnlineController::instance()->serviceAddress = "ws://127.0.0.1:" + std::to_string(server.port());
+    engine::GameObject* lobby = tycoon::GameMenuController::instance()->popups.lobbyMenu;
+    ASSERT_TRUE(shown(lobby));
+    auto& script = *lobby->getComponent<tycoon::LobbyMenuScript>();
+    const std::string me = tycoon::GameManager::instance().getHumanName();
+    // The network is real: frames run until the room answers.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (script.players[0]->text != me && std::chrono::steady_clock::now() < until) {
+        m.hb.runFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(script.players[0]->text, me) << "the lobby lists this device in the first seat";
 }
 
 // The back key (and the pages' back buttons) return to the home page; a choice popup over the

@@ -1,6 +1,7 @@
 #include "engine/net/RoomClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -158,6 +159,7 @@ struct RoomClient::Impl {
     }
 
     void push(Event event) {
+        if (event.kind == Event::Kind::Message && event.message.value("type", std::string()) == "rpc") ++callsArrived;
         std::lock_guard lock(mutex);
         events.push_back(std::move(event));
     }
@@ -173,6 +175,7 @@ struct RoomClient::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work;
     std::mutex mutex;
     std::deque<Event> events;  // guarded by mutex
+    std::atomic<std::uint64_t> callsArrived{0};
     // Network thread only.
     std::shared_ptr<Connection> connection;
     // The service this process hosts, once it had to start one, and its announcement; kept for
@@ -196,6 +199,8 @@ RoomClient::RoomClient(Engine& engine) : RoomClient() {
 RoomClient::~RoomClient() {
     if (engine_) engine_->removeEventSource(*this);
 }
+
+std::uint64_t RoomClient::callsArrived() const { return impl_->callsArrived.load(); }
 
 bool RoomClient::isHosting() const {
     std::lock_guard lock(impl_->hostedMutex);

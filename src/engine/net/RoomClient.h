@@ -23,6 +23,7 @@
 //
 // A room holds at most kMaxPlayersPerRoom players; player numbers start at 1, are unique in the
 // room, ascend in order of joining and are never given twice in one room.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -171,6 +172,11 @@ public:
     /// A named call with positional arguments, reliable and in order. Nothing is sent outside
     /// a room (logged). The service stamps it with the local player's number.
     void rpc(const std::string& name, RpcTarget target, const std::vector<NetValue>& args);
+
+    /// Remote calls that reached this client from the service so far, polled or not (counted on
+    /// the network thread). A caller that steps several clients in lock-step waits on it until
+    /// every call sent has arrived, then polls them all.
+    std::uint64_t callsArrived() const;
 
     /// Applies what the service said since the last poll and calls the listener for each.
     void pollEvents() override;

@@ -63,6 +63,10 @@ public:
     /// With a source: lets the pixels go until they are asked for again (the renderer, once it
     /// holds its copy). Without one: nothing.
     void releasePixels() const;
+    /// The pixels can be made again from a source, so a copy of them may be dropped.
+    bool hasSource() const { return static_cast<bool>(alphaSource_) || static_cast<bool>(imageSource_); }
+    /// Whether the pixels are in memory now (always, for a texture without a source).
+    bool holdsPixels() const { return hasSource() ? !(alpha_.empty() && image_.pixels.empty()) : true; }
 
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }

@@ -34,8 +34,13 @@
 //                a_cards, b_cards; step "apply": the trade's cash (its squares follow as "buy"
 //                lines at price 0); step "refused": a, b, a_cash, b_cash, a_cards, b_cards,
 //                land (a square its giver no longer holds), holder (its owner now; nothing moved)
-//   state        turn (turns ended in this game), hash (16 hex digits: GamePath::stateHash);
-//                written when a turn ends, before the "turn" line of the next seat
+//   state        turn (turns ended in this game), hash (16 hex digits: GamePath::stateHash),
+//                online also device (the seat of the device's human); written when a turn
+//                ends, before the "turn" line of the next seat
+//   online_left  (online) seat's human left: robot, driven_here (this device plays it now)
+//   online_master (online) this device became the master and plays seat's robot: driven_here
+//   online_refused (online) a remote call ignored: call, why; seat is the sender's (-1 none)
+//   quick_message (online) seat sent a quick message: to, text
 // The robot-game summary counts auctions from "auction_end" lines and trades from "trade"
 // answers (accepted when the answer is "YES").
 #include <array>

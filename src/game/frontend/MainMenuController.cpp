@@ -24,8 +24,6 @@
 namespace tycoon {
 namespace {
 
-constexpr float kOnlineNoticeSeconds = 3.0f;
-
 void setShown(engine::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
@@ -42,7 +40,6 @@ void take(const char* event) {
 
 MainMenuController::MainMenuController() {
     registerMethod("refresh", &MainMenuController::refresh);
-    registerMethod("hideOnlineNotice", &MainMenuController::hideOnlineNotice);
 }
 
 void MainMenuController::awake() {
@@ -84,20 +81,13 @@ void MainMenuController::update() {
         setShown(popups.characterSelrctorPopup, true);
     } else if (clicked == "NewGameButton") {
         take("new_game_page");
-        startGame(true);
+        startGame(Start::NewSolo);
     } else if (clicked == "LoadGameButton") {
         take("load_game_page");
-        startGame(false);
+        startGame(Start::SavedSolo);
     } else if (clicked == "NewOnlineGameButton") {
-        // No online game can be played yet: the button says so rather than opening a game scene
-        // that would wait for a room forever.
         take("online_game_page");
-        if (onlineNotice) {
-            onlineNotice->text = TranslatorUtil::translate("online play is coming");
-            onlineNotice->gameObject().setActive(true);
-            cancelInvoke("hideOnlineNotice");
-            invoke("hideOnlineNotice", kOnlineNoticeSeconds);
-        }
+        startGame(Start::Online);
     } else if (clicked == "BackButton") {
         take(nullptr);
         backButtonPressed();
@@ -107,11 +97,12 @@ void MainMenuController::update() {
     }
 }
 
-void MainMenuController::startGame(bool newGame) {
-    if (newGame) GameStateSaver::instance().removeSavedGame();
+void MainMenuController::startGame(Start start) {
+    if (start == Start::NewSolo) GameStateSaver::instance().removeSavedGame();
     GameManager& gm = GameManager::instance();
-    gm.isOnline = false;
-    // The game scene opens on its way into a solo game: the continue popup for a saved game.
+    gm.isOnline = start == Start::Online;
+    // The game scene opens on its way into the game: the lobby online, the continue popup for a
+    // saved game, else the new-game popup.
     gm.setupOnOpen = true;
     showAds();
     loadScene("game");
@@ -163,10 +154,6 @@ void MainMenuController::backButtonPressed() {
 }
 
 void MainMenuController::reload() { loadScene("menu"); }
-
-void MainMenuController::hideOnlineNotice() {
-    if (onlineNotice) onlineNotice->gameObject().setActive(false);
-}
 
 void HomeMenuScript::onEnable() { setShown(loadAutoSaveButton, GameStateSaver::instance().isGameSaved()); }
 

@@ -38,8 +38,6 @@ public:
     std::array<glm::vec4, 4> colors{};  ///< the pawn colours, by the human's colour index
     engine::TextMesh* pointsAmount = nullptr;
     Popups popups;
-    /// Shown a few seconds when online play is asked for: it does not exist yet.
-    engine::TextMesh* onlineNotice = nullptr;
 
     MainMenuController();
     void awake() override;
@@ -62,8 +60,8 @@ public:
     void reload();
 
 private:
-    void startGame(bool newGame);
-    void hideOnlineNotice();
+    enum class Start { NewSolo, SavedSolo, Online };
+    void startGame(Start start);
 };
 
 /// The home page's own buttons: the settings, statistics and rules pages and the country choice;

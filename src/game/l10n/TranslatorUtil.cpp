@@ -75,8 +75,6 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"the trade is off: its squares changed hands", "сделка отменена: поля сменили владельца"},
     // A trade refused because a side spent its cash before it was carried out.
     {"the trade is off: its cash is no longer there", "сделка отменена: денег на неё больше нет"},
-    // The main menu.
-    {"online play is coming", "игра по сети скоро появится"},
     // The outside services: the house card, achievements, leaderboards, sharing, the reminder.
     {"CLOSE", "ЗАКРЫТЬ"},
     {"Your reward is yours already.", "Награда уже ваша."},

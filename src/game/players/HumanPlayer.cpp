@@ -13,6 +13,7 @@
 #include "game/session/GameScreens.h"
 #include "game/setup/GameManager.h"
 #include "game/setup/Registry.h"
+#include "game/setup/GameManager.h"
 #include "game/turn/PawnController.h"
 
 namespace tycoon {
@@ -139,6 +140,12 @@ void HumanPlayer::declareBankrupt() {
     {
         // The other devices of the room pass the turn on.
         const GamePath::Change finished(RemoteCall::turnFinished, *this, {id});
+    }
+    // So does this one: it goes on following the game behind its end screen, in step with them.
+    if (PawnController* pc = PawnController::instance();
+        pc && GameManager::instance().isOnline && PawnController::getCurrentPlayerIndex() == id) {
+        pc->setNextPlayer();
+        pc->doNextRoll();
     }
     screens.openEndScreen(false);
 }

@@ -85,6 +85,12 @@ void PawnScript::hop(int x) {
 }
 
 engine::Routine PawnScript::waitForMoveFinished() {
+    // Counted for as long as the wait lasts, also when the routine is stopped during it.
+    struct Waiting {
+        int& count;
+        explicit Waiting(int& c) : count(c) { ++count; }
+        ~Waiting() { --count; }
+    } const waiting(movesWaiting);
     float budget = 10;
     while (isMoving && budget > 0) {
         engine::log::debug("is moving waiting for do steps");
@@ -154,7 +160,9 @@ engine::Routine PawnScript::goToJail() {
     const int steps = repeatCount;
     co_await flyMove(GameSound::police, true);
     EventLog::emit("move", seat(), {{"from", from}, {"to", currentPosition}, {"steps", steps}, {"how", "jail"}});
-    if (PawnController::instance()) PawnController::instance()->turnCompleted();
+    // The flight ends this seat's turn; online the turn may already have been passed on (the
+    // watchdog), and the next seat's turn is not this flight's to end.
+    if (PawnController::instance() && PawnController::getCurrentPlayerIndex() == seat()) PawnController::instance()->turnCompleted();
 }
 
 engine::Routine PawnScript::flyMove(GameSound sound, bool toJail) {

@@ -27,6 +27,8 @@ public:
 
     InfoPanelScript* infoPanel = nullptr;   ///< bound when the game is prepared
     bool isMoving = false;
+    /// A move (a walk, a flight, the way to jail) waits for the one under way to end.
+    bool isMoveWaiting() const { return movesWaiting > 0; }
     /// Seconds after each of the six sub-steps of a square when walking.
     float deltaWaitTime = 0.035f;
     engine::AudioClip* stepSound = nullptr;  ///< played on the pawn's own source per square
@@ -76,6 +78,7 @@ private:
     int deltaMoveCount = 6;
     float deltaPositionJump = 0.3f;
     float deltaPosition = 1.0f / 6;
+    int movesWaiting = 0;
 };
 
 }  // namespace tycoon

@@ -125,7 +125,11 @@ void GamePath::turnPassed(int previousSeat, int seat) {
     if (sink_) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(stateHash()));
-        event("state", -1, {{"turn", turnsEnded_}, {"hash", std::string(hex)}});
+        // Online, each device says whose it is, so the devices' lines can be compared.
+        if (GameManager::instance().isOnline)
+            event("state", -1, {{"turn", turnsEnded_}, {"hash", std::string(hex)}, {"device", PawnController::humanId()}});
+        else
+            event("state", -1, {{"turn", turnsEnded_}, {"hash", std::string(hex)}});
     }
     for (GameListener* l : std::vector<GameListener*>(listeners_)) l->onTurnPassed(previousSeat, seat);
 }
@@ -160,7 +164,10 @@ std::uint64_t GamePath::stateHash() const {
         d.add(land->houseCount);
         d.add(land->isMortgaged);
     }
-    if (const ChanceController* cards = ChanceController::instance()) {
+    // Online, each device deals only the cards of the seats it plays and finds the others' cards
+    // by their titles, so the decks' orders are each device's own and are left out.
+    const ChanceController* cards = GameManager::instance().isOnline ? nullptr : ChanceController::instance();
+    if (cards) {
         addDeck(d, cards->chances, ChanceController::currentChanceIndex());
         addDeck(d, cards->chests, ChanceController::currentChestIndex());
     }

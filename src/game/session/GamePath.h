@@ -99,8 +99,9 @@ public:
     void tableSet();
 
     /// A digest of the game as it stands: the seats (cash, owned value, square, jail, cards,
-    /// bankruptcy), the squares (owner, houses, mortgage), the current seat and both decks. Two
-    /// devices, or two runs of one seed, that agree on the game agree on it.
+    /// bankruptcy), the squares (owner, houses, mortgage), the current seat and, in a game on
+    /// one device, both decks. Two devices, or two runs of one seed, that agree on the game
+    /// agree on it.
     std::uint64_t stateHash() const;
 
     // ---- The event log (EventLog forwards here) ----

@@ -7,6 +7,7 @@
 //
 // The rules never include a screen: they call these, or they change the game through the game
 // path and the screens follow as listeners (GamePath.h).
+#include <glm/glm.hpp>
 #include <string>
 
 namespace engine {
@@ -85,6 +86,30 @@ public:
     /// A sound in a loop (a pawn's flight) until stopLoop.
     virtual void playLoop(GameSound /*sound*/, float /*volume*/) {}
     virtual void stopLoop() {}
+
+    // ---- Online ----
+    /// A short coloured line over the board for a given time (a departure, a timeout, a card
+    /// drawn on another device).
+    virtual void showMiniInfo(const std::string& /*text*/, glm::vec4 /*color*/, float /*seconds*/) {}
+    /// The lobby is up (the room is being joined and its players shown).
+    virtual bool isLobbyShown() const { return false; }
+    /// The lobby's status line (translated there).
+    virtual void showLobbyInfo(const std::string& /*text*/) {}
+    /// The lobby's room was joined: it starts showing the room's players.
+    virtual void lobbyJoinedRoom() {}
+    /// The game starts: the lobby goes and the heads-up interface comes.
+    virtual void closeLobby() {}
+    /// The turn ran out of time: the end-turn and action buttons go and every popup closes.
+    virtual void closeTurnScreens() {}
+    /// An auction another device opened, straight on its bidding page.
+    virtual void auctionStartedElsewhere(int /*starter*/, int /*landId*/) {}
+    /// A bid (or -1, a pass) another device made in the auction now running.
+    virtual void auctionBidElsewhere(int /*seat*/, int /*bid*/) {}
+    /// The trade composer closes (the trade it showed was settled elsewhere).
+    virtual void closeTradeComposer() {}
+    /// A quick message shown on the sender's panel in the given colour, with its sound.
+    virtual void showQuickMessage(int /*senderSeat*/, const std::string& /*text*/, glm::vec4 /*color*/, bool /*bell*/,
+                                  float /*volume*/) {}
 };
 
 }  // namespace tycoon

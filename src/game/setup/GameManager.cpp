@@ -192,6 +192,9 @@ void GameManager::openSoloGame() {
 
 void GameManager::newOnlineGame() {
     isOnline = true;
+    // The game scene opens on the lobby, which connects (a connection of the scene before goes
+    // with that scene's online controller).
+    setupOnOpen = true;
     eng().loadScene("game");
 }
 

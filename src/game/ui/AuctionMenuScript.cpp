@@ -418,8 +418,12 @@ void AuctionMenuScript::closeAuction() {
 
 void AuctionMenuScript::closePopup(float turnDelay) {
     // Decided before the popup forgets its starter.
-    const AbstractPlayer* current = playerAt(PawnController::getCurrentPlayerIndex());
-    const bool endsTurnHere = (current && !current->isConnected) || auctionStarterId == PawnController::humanId();
+    // The auction belongs to its starter's turn, which this device ends when it drives that seat;
+    // online an auction may end after its turn was passed on, and the next seat's turn is not
+    // its to end.
+    const AbstractPlayer* starter = playerAt(auctionStarterId);
+    const bool starterHere = (starter && !starter->isConnected) || auctionStarterId == PawnController::humanId();
+    const bool endsTurnHere = starterHere && auctionStarterId == PawnController::getCurrentPlayerIndex();
     outcomeShown = false;
     gameObject().setActive(false);
     if (endsTurnHere && PawnController::instance()) PawnController::instance()->invoke("turnCompleted", turnDelay);

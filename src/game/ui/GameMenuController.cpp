@@ -8,9 +8,11 @@
 #include <system_error>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/online/OnlineController.h"
 #include "game/players/AbstractPlayer.h"
 #include "game/players/PawnScript.h"
 #include "game/presentation/SoundEffects.h"
@@ -26,6 +28,7 @@
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/InputManager.h"
 #include "game/ui/LandInfoMenu.h"
+#include "game/ui/LobbyMenuScript.h"
 #include "game/ui/MiniInfoScript.h"
 #include "game/ui/MortgageMenuScript.h"
 #include "game/ui/TradeInfoMenu.h"
@@ -47,6 +50,8 @@ bool isTurnButton(const std::string& name) {
 
 void GameMenuController::awake() {
     becomeInstance();
+    // The auction's finish button is the master's.
+    AuctionMenuScript::isMasterClient() = [] { return OnlineController::instance() && OnlineController::instance()->isMasterClient(); };
     GameScreens::install(this);
     GamePath::current().addListener(*this);
     registered = true;
@@ -56,7 +61,13 @@ void GameMenuController::start() {
     GameManager& gm = GameManager::instance();
     if (!gm.setupOnOpen) return;
     gm.setupOnOpen = false;
-    if (!gm.isOnline) openSoloSetup();
+    if (!gm.isOnline) {
+        openSoloSetup();
+        return;
+    }
+    // An online game: the lobby, which connects a second later.
+    if (popups.lobbyMenu) setShown(popups.lobbyMenu, true);
+    else if (OnlineController* online = OnlineController::instance()) online->invoke("connect", 1.0f);
 }
 
 bool GameMenuController::openSoloSetup() {
@@ -430,6 +441,61 @@ void GameMenuController::onTableSet() {
         p->infoPanel = panel;
         if (panel && p->getModel()) panel->showMoney(*p->getModel());
     }
+}
+
+// ---------------------------------------------------------------- online
+
+void GameMenuController::showMiniInfo(const std::string& text, glm::vec4 color, float seconds) {
+    if (miniInfo) miniInfo->showInfo(text, color, seconds);
+}
+
+bool GameMenuController::isLobbyShown() const { return shown(popups.lobbyMenu); }
+
+void GameMenuController::showLobbyInfo(const std::string& text) {
+    engine::log::info("lobby: " + text);
+    if (LobbyMenuScript* lobby = popups.lobbyMenu ? popups.lobbyMenu->getComponent<LobbyMenuScript>() : nullptr) lobby->showInfo(text);
+}
+
+void GameMenuController::lobbyJoinedRoom() {
+    if (LobbyMenuScript* lobby = popups.lobbyMenu ? popups.lobbyMenu->getComponent<LobbyMenuScript>() : nullptr)
+        lobby->joinedRoomEvent();
+}
+
+void GameMenuController::closeLobby() {
+    setShown(popups.lobbyMenu, false);
+    setShown(popups.gameUI, true);
+}
+
+void GameMenuController::closeTurnScreens() {
+    setShown(endTurnButton, false);
+    hidePlayerActionButtonsOnly();
+    for (engine::GameObject* popup : {popups.auctionMenu, popups.bankruptMenu, popups.buildMenu, popups.buyMenu, popups.infoMenu,
+                                      popups.jailMenu, popups.landInfoMenu, popups.mortgageMenu, popups.pauseMenu,
+                                      popups.playerBankruptPromtMenu, popups.rulesMenu, popups.tradeInfoMenu, popups.tradeMenu})
+        setShown(popup, false);
+}
+
+void GameMenuController::auctionStartedElsewhere(int starter, int landId) {
+    if (AuctionMenuScript* auction = AuctionMenuScript::find()) auction->startedOnAnotherDevice(starter, landId);
+}
+
+void GameMenuController::auctionBidElsewhere(int seat, int bid) {
+    AuctionMenuScript* auction = AuctionMenuScript::find();
+    if (auction && auction->isActiveAndEnabled()) auction->startBid(seat, bid, 0);
+    else engine::log::warning("online: a bid of seat " + std::to_string(seat) + " with no auction open");
+}
+
+void GameMenuController::closeTradeComposer() {
+    setShown(popups.tradeMenu, false);
+    TimerUtil::release();
+}
+
+void GameMenuController::showQuickMessage(int senderSeat, const std::string& text, glm::vec4 color, bool bell, float volume) {
+    PawnController* pc = PawnController::instance();
+    if (pc)
+        for (InfoPanelScript* panel : pc->infoPanels)
+            if (panel && panel->getPlayerId() == senderSeat && panel->messageText) panel->messageText->showInfo(text, color, 2.0f);
+    SoundEffects::playSound(SoundEffects::clip(bell ? &SoundEffects::bell : &SoundEffects::message), volume);
 }
 
 }  // namespace tycoon

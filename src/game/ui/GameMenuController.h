@@ -125,6 +125,16 @@ public:
     void playSound(GameSound sound) override;
     void playLoop(GameSound sound, float volume) override;
     void stopLoop() override;
+    void showMiniInfo(const std::string& text, glm::vec4 color, float seconds) override;
+    bool isLobbyShown() const override;
+    void showLobbyInfo(const std::string& text) override;
+    void lobbyJoinedRoom() override;
+    void closeLobby() override;
+    void closeTurnScreens() override;
+    void auctionStartedElsewhere(int starter, int landId) override;
+    void auctionBidElsewhere(int seat, int bid) override;
+    void closeTradeComposer() override;
+    void showQuickMessage(int senderSeat, const std::string& text, glm::vec4 color, bool bell, float volume) override;
 
     // The player panels follow the game.
     void onSeatChanged(int seat, int cashDelta) override;

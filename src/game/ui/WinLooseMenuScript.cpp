@@ -97,7 +97,10 @@ void WinLooseMenuScript::onEnable() {
         }
     }
     if (!won) {
-        const GamePath::Change lost(RemoteCall::turnFinished, humanSeated && online, {PawnController::humanId()});
+        // Only while the turn is still the human's here: the bankruptcy passed it on already, and
+        // the others would refuse a second end of it.
+        const bool stillOnTurn = PawnController::getCurrentPlayerIndex() == PawnController::humanId();
+        const GamePath::Change lost(RemoteCall::turnFinished, humanSeated && online && stillOnTurn, {PawnController::humanId()});
     }
     if (TimeController* timer = TimeController::instance()) {
         timer->isTicking = false;

@@ -39,6 +39,16 @@ struct GameSettings {
     /// screens by a HumanDriver of this policy; the game ends when the human wins or goes
     /// bankrupt.
     HumanPolicy human = HumanPolicy::None;
+    /// 0: a game on one device. 2..4: an online game of that many devices, each with its human
+    /// driven by the human policy (sensible when none is given), through a room service on the
+    /// loopback interface.
+    int online = 0;
+    /// Online: the chance that a device leaves the game at a random turn (its seat becomes a
+    /// robot driven by the master).
+    double leave = 0;
+    /// Online, when not empty: after which turn each device leaves (-1: it stays), in place of
+    /// the drawn departures.
+    std::vector<int> leaveAt;
 };
 
 /// One line of the game as it is written, handed to an observer on the game's own thread right
@@ -79,6 +89,14 @@ struct GameResult {
     int humanSeat = -1;      ///< the driven human's seat, -1 without one
     int humanPresses = 0;    ///< presses the driver made
     std::vector<std::string> humanFaults;  ///< what the driver found wrong on the screens
+    // Online games.
+    int devices = 0;              ///< devices that played
+    int devicesLeft = 0;          ///< of those, devices that left before the end
+    int turnsCompared = 0;        ///< turns whose state hashes two or more devices wrote
+    int disagreements = 0;        ///< of those, turns where the hashes differed
+    std::string firstDisagreement;  ///< "turn T: devices a=HASH, b=HASH"
+    std::int64_t callsRefused = 0;  ///< remote calls the receivers refused
+    int seatsTakenOver = 0;         ///< seats a device began to play as a robot for a departed human
 };
 
 /// Plays game number `game` (seed settings.seed + game) on the calling thread, which must have

@@ -12,6 +12,7 @@
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
 #include "runners/sim/EventText.h"
+#include "runners/sim/OnlineGame.h"
 
 namespace runners::sim {
 namespace {
@@ -105,7 +106,10 @@ std::vector<GameResult> playGames(const RunSettings& settings, const RunOutput& 
             }
             // A fresh thread per game: every per-thread game object starts from nothing.
             GameResult result;
-            std::thread play([&] { result = playGame(settings.game, game, gameOutput, observer); });
+            std::thread play([&] {
+                result = settings.game.online > 0 ? playOnlineGame(settings.game, game, gameOutput)
+                                                  : playGame(settings.game, game, gameOutput, observer);
+            });
             play.join();
             std::lock_guard lock(mutex);
             results[static_cast<size_t>(game)] = std::move(result);
@@ -135,6 +139,12 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
         s.tradesProposed += r.tradesProposed;
         s.tradesAccepted += r.tradesAccepted;
         s.auctions += r.auctions;
+        s.devicesLeft += r.devicesLeft;
+        s.turnsCompared += r.turnsCompared;
+        s.disagreements += r.disagreements;
+        s.callsRefused += r.callsRefused;
+        if (r.disagreements > 0 && s.gamesWithDisagreement++ == 0)
+            s.firstDisagreement = "game " + std::to_string(r.game) + ", " + r.firstDisagreement;
         if (r.humanSeat >= 0) {
             s.humanSeat = r.humanSeat;
             s.humanPresses += r.humanPresses;
@@ -174,9 +184,12 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
 std::string summaryText(const Summary& s, const RunSettings& settings) {
     const GameSettings& g = settings.game;
     std::string out;
-    const std::string seats = s.humanSeat >= 0 ? "the human and " + std::to_string(g.players - 1) + " robots" : std::to_string(g.players) + " robots";
+    const std::string seats = g.online > 0        ? std::to_string(g.online) + " humans online, one a device"
+                              : s.humanSeat >= 0 ? "the human and " + std::to_string(g.players - 1) + " robots"
+                                                 : std::to_string(g.players) + " robots";
     out += "games " + std::to_string(s.games) + " (" + seats + ", seeds " + std::to_string(g.seed) +
-           ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " + diceModeName(g.dice) +
+           ".." + std::to_string(g.seed + static_cast<std::uint64_t>(std::max(0, s.games - 1))) + ", " +
+           diceModeName(g.online > 0 ? DiceMode::Drawn : g.dice) +
            " dice): " + std::to_string(s.finished) + " finished, " + std::to_string(s.unfinished) + " unfinished";
     if (s.unfinished > 0) {
         out += " (round limit " + std::to_string(g.maxRounds);
@@ -203,6 +216,12 @@ std::string summaryText(const Summary& s, const RunSettings& settings) {
         for (size_t i = 0; i < kinds.size() && i < 10; ++i)
             out += "  screen fault in " + std::to_string(-kinds[i].first) + " games: " + kinds[i].second + "\n";
         if (kinds.size() > 10) out += "  and " + std::to_string(kinds.size() - 10) + " more kinds\n";
+    }
+    if (g.online > 0) {
+        out += "online: " + std::to_string(g.online) + " devices a game, " + std::to_string(s.devicesLeft) + " left during games; " +
+               std::to_string(s.turnsCompared) + " turns compared, " + std::to_string(s.disagreements) + " disagreements in " +
+               std::to_string(s.gamesWithDisagreement) + " games; " + std::to_string(s.callsRefused) + " calls refused\n";
+        if (!s.firstDisagreement.empty()) out += "  first disagreement: " + s.firstDisagreement + "\n";
     }
     out += "speed: " + fixed(s.gamesPerSecond, 2) + " games/s, " + fixed(s.speedup, 0) + " game seconds per CPU second (" +
            fixed(s.gameSeconds, 0) + " game s in " + fixed(s.cpuSeconds, 2) + " CPU s; " + fixed(s.wallSeconds, 2) + " s on " +
@@ -250,6 +269,21 @@ std::string summaryJson(const Summary& s, const RunSettings& settings) {
     appendJsonNumber(out, g.maxRounds);
     out += ",\"jobs\":";
     appendJsonNumber(out, std::clamp(settings.jobs, 1, std::max(1, s.games)));
+    if (g.online > 0) {
+        out += ",\"online\":";
+        appendJsonNumber(out, g.online);
+        out += ",\"leave\":" + fixed(g.leave, 3);
+        out += ",\"devices_left\":";
+        appendJsonNumber(out, s.devicesLeft);
+        out += ",\"turns_compared\":";
+        appendJsonNumber(out, s.turnsCompared);
+        out += ",\"disagreements\":";
+        appendJsonNumber(out, s.disagreements);
+        out += ",\"games_with_disagreement\":";
+        appendJsonNumber(out, s.gamesWithDisagreement);
+        out += ",\"calls_refused\":";
+        appendJsonNumber(out, s.callsRefused);
+    }
     if (s.humanSeat >= 0) {
         out += ",\"human\":";
         appendJsonString(out, humanPolicyName(g.human));

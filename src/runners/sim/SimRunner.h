@@ -53,6 +53,14 @@ struct Summary {
     long humanPresses = 0;
     long humanFaults = 0;
     std::map<std::string, int> humanFaultKinds;
+    // Online games: the devices that left, the turns compared across devices and those where
+    // the devices' state hashes differed (with the first such turn of the run), calls refused.
+    long devicesLeft = 0;
+    long turnsCompared = 0;
+    long disagreements = 0;
+    int gamesWithDisagreement = 0;
+    std::string firstDisagreement;
+    long callsRefused = 0;
 };
 
 /// Plays the games; returns their results in game order.
