@@ -1,5 +1,5 @@
 // The menu in a window at 1280x720, the way a player starts the game: process start to the
-// intro's first picture and to the menu's first picture (the intro shows for 0.35 s before the
+// intro's first picture and to the menu's first picture (the intro shows for 0.25 s before the
 // menu takes over), the longest frame while the menu loads behind the intro,
 // and CPU while the menu's home page waits for a touch.
 //
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nwindow 1280x720, %d runs, %.0f s idle each, medians:\n", runs, idle);
     std::printf("  process start to the intro's first picture  %6.0f ms   (target < 500 ms)\n", median(intro));
-    std::printf("  process start to the menu's first picture   %6.0f ms   (the intro plays 0.35 s first)\n", median(menu));
+    std::printf("  process start to the menu's first picture   %6.0f ms   (the intro plays 0.25 s first)\n", median(menu));
     std::printf("  longest frame of the intro (menu loading)   %6.0f ms\n", median(longest));
     std::printf("  CPU while the home page waits               %6.1f %%    of one core (target < 10 %%)\n", median(cpu));
     return 0;

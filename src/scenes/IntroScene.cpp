@@ -28,16 +28,16 @@ namespace scenes {
 namespace {
 
 // A brief flash of the title: a player who starts the game wants its menu, within half a
-// second. The menu loads behind it from just after the first picture and takes over at 0.35 s.
+// second. The menu loads behind it from just after the first picture and takes over at 0.25 s.
 constexpr float kLoadAt = 0.05f;
-constexpr float kEnableAt = 0.35f;
-constexpr float kLength = 0.4f;
+constexpr float kEnableAt = 0.25f;
+constexpr float kLength = 0.3f;
 
 // The colours grow in one after another, then the title fades in under them.
-constexpr float kTileEvery = 0.025f;
-constexpr float kTileGrows = 0.1f;
-constexpr float kTitleFrom = 0.1f;
-constexpr float kTitleFades = 0.15f;
+constexpr float kTileEvery = 0.02f;
+constexpr float kTileGrows = 0.08f;
+constexpr float kTitleFrom = 0.08f;
+constexpr float kTitleFades = 0.12f;
 
 class IntroLook : public engine::Component {
 public:

@@ -69,7 +69,7 @@ TEST(IntroScene, TheStartUpSceneHandsOverToTheMenu) {
     scenes::registerAll(e);
     ASSERT_TRUE(e.loadSceneNow(scenes::kIntro));
     EXPECT_TRUE(hb.runUntil([&] { return e.activeScene().name() == scenes::kMenu; }, 10.0));
-    // The intro's animation lets the menu in at 0.35 s, not before.
-    EXPECT_GE(e.time().time, 0.35);
-    EXPECT_LT(e.time().time, 0.5);
+    // The intro's animation lets the menu in at 0.25 s, not before.
+    EXPECT_GE(e.time().time, 0.25);
+    EXPECT_LT(e.time().time, 0.4);
 }
