@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/frontend/MainMenuController.h"
+#include "game/progress/ScoreSystem.h"
 #include "game/ui/InputManager.h"
+#include "game/ui/PlayServiceUtilScript.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
 
@@ -12,24 +14,49 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-struct Page {
-    const char* name;
-    const char* button;  ///< the home page's button that opens it; null for the home page itself
-    engine::GameObject* tycoon::MainMenuController::Popups::*popup;
-};
-
-constexpr Page kPages[] = {
-    {"home", nullptr, &tycoon::MainMenuController::Popups::homeMenu},
-    {"settings", "HomeMenu_SettingsButton", &tycoon::MainMenuController::Popups::settingsMenu},
-    {"statistics", "HomeMenu_StatisticsButton", &tycoon::MainMenuController::Popups::statisticsMenu},
-    {"rules", "HomeMenu_RulesButton", &tycoon::MainMenuController::Popups::rulesMenu},
-    {"countries", "HomeMenu_CountriesButton", &tycoon::MainMenuController::Popups::countrySelrctorPopup},
-    {"characters", "CharactersPopup", &tycoon::MainMenuController::Popups::characterSelrctorPopup},
-};
-
 void frames(engine::Engine& e, int n) {
     for (int i = 0; i < n; ++i) e.frame(kFrame);
 }
+
+template <engine::GameObject* tycoon::MainMenuController::Popups::*popup>
+const engine::GameObject* menuPopup() {
+    const tycoon::MainMenuController* menu = tycoon::MainMenuController::instance();
+    return menu ? menu->popups.*popup : nullptr;
+}
+
+const engine::GameObject* servicesPage() { return engine::Engine::current().find("ServicesPage"); }
+
+// A player who has played a while: two achievements unlocked (their notices gone by the time
+// the page opens) and a few scores on both leaderboards.
+void playedAWhile(engine::Engine& e) {
+    using tycoon::PlayServiceUtilScript;
+    if (PlayServiceUtilScript* services = PlayServiceUtilScript::instance()) services->connect();
+    frames(e, 6);
+    for (const char* a : {PlayServiceUtilScript::A_WON_FIRST_SOLO, PlayServiceUtilScript::A_ALL_COMPANIES})
+        PlayServiceUtilScript::reportAchievement(a);
+    for (long long points : {62, 55, 71}) tycoon::ScoreSystem::submitScore(points, PlayServiceUtilScript::LEADERBOARD_TOP_PLAYERS_NAME);
+    for (long long worth : {18450, 22100}) tycoon::ScoreSystem::submitScore(worth * 1000, PlayServiceUtilScript::LEADERBOARD_TOP_NET_WORTH_NAME);
+    frames(e, 220);  // the two notices, one after the other
+}
+
+struct Page {
+    const char* name;
+    const char* button;  ///< the home page's button that opens it; null for the home page itself
+    const engine::GameObject* (*shown)();
+    void (*prepare)(engine::Engine&) = nullptr;
+};
+
+using Popups = tycoon::MainMenuController::Popups;
+constexpr Page kPages[] = {
+    {"home", nullptr, &menuPopup<&Popups::homeMenu>},
+    {"settings", "HomeMenu_SettingsButton", &menuPopup<&Popups::settingsMenu>},
+    {"statistics", "HomeMenu_StatisticsButton", &menuPopup<&Popups::statisticsMenu>},
+    {"rules", "HomeMenu_RulesButton", &menuPopup<&Popups::rulesMenu>},
+    {"countries", "HomeMenu_CountriesButton", &menuPopup<&Popups::countrySelrctorPopup>},
+    {"characters", "CharactersPopup", &menuPopup<&Popups::characterSelrctorPopup>},
+    {"achievements", "Achievements", &servicesPage, &playedAWhile},
+    {"leaderboards", "Leaderboard", &servicesPage, &playedAWhile},
+};
 
 }  // namespace
 
@@ -50,14 +77,14 @@ bool openPageForShot(engine::Engine& engine, const ShotSettings& settings, std::
     scenes::registerAll(engine);
     engine.loadSceneNow(scenes::kMenu);
     frames(engine, 3);
+    if (page->prepare) page->prepare(engine);
     if (page->button) {
         tycoon::InputManager::simulatedClickButton() = page->button;
         frames(engine, 3);
     }
     // The look of a button under the mouse or held eases over a few frames.
     frames(engine, 15);
-    const tycoon::MainMenuController* menu = tycoon::MainMenuController::instance();
-    const engine::GameObject* shown = menu ? menu->popups.*page->popup : nullptr;
+    const engine::GameObject* shown = page->shown();
     if (!shown || !shown->activeInHierarchy()) {
         *error = std::string("the menu's ") + page->name + " page did not open";
         return false;

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/services/GameServices.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
 #include "engine/store/PrefsStore.h"
@@ -247,9 +246,6 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
     }
     // Straight into the game scene, as the menu's way into a solo game opens it.
     scenes::registerAll(engine);
-    // The services keep the day of an unlock or a score: a fixed one, so the pictures are the same
-    // on any day.
-    if (engine::LocalGameServices* local = engine::GameServices::of(engine).local()) local->today = [] { return std::string("2026-12-24"); };
     Stage stage(engine);
     if (popup->inMenu) {
         engine.registerScene("choices", scenes::buildChoicePopupsStage);

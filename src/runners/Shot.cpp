@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenTarget.h"
+#include "engine/services/GameServices.h"
 #include "engine/store/PrefsStore.h"
 #include "game/l10n/TranslatorUtil.h"
 #include "game/ui/ChangeCameraScript.h"
@@ -66,6 +67,9 @@ Outcome takeShot(const ShotSettings& s) {
     engine::Engine engine(s.seed);
     tycoon::TranslatorUtil::getInstance().setLanguage(s.lang);
     engine.prefs().setInt("selected_camera", s.camera);
+    // The services keep the day of an unlock or a score: a fixed one, so the pictures are the same
+    // on any day.
+    if (engine::LocalGameServices* local = engine::GameServices::of(engine).local()) local->today = [] { return std::string("2026-12-24"); };
     if (!s.scene.empty()) return takePageShot(engine, *target, s);
     if (!s.popup.empty()) return takePopupShot(engine, *target, s);
     auto show = RobotShow::start(engine, s.players, &error);
