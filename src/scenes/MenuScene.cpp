@@ -131,9 +131,11 @@ tycoon::CheckBoxScript& checkRow(engine::Scene& scene, GameObject& root, const s
     return check;
 }
 
-// A picture slot on a button: the menu sets its sprite, fitted into box.
+// A picture slot on a button: the menu sets its sprite, fitted into box. The fit scales a
+// picture of its own inside the slot, since the button's look scales the slot itself.
 engine::SpriteRenderer& spriteSlot(engine::Scene& scene, GameObject& parent, const std::string& name, vec2 box) {
-    GameObject& o = child(scene, parent, name, {0, 0, -0.001f});
+    GameObject& slot = child(scene, parent, name, {0, 0, -0.001f});
+    GameObject& o = child(scene, slot, "Picture", {0, 0, 0});
     auto& sprite = o.addComponent<engine::SpriteRenderer>();
     auto& fit = o.addComponent<SpriteFit>();
     fit.renderer = &sprite;

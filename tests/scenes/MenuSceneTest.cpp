@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/PrefsStore.h"
 #include "game/frontend/MainMenuController.h"
@@ -299,6 +300,36 @@ TEST(MenuScene, TheHumansColourShowsWithinHalfASecondAndOneMarkerMarksIt) {
     }
     m.hb.runFor(0.5);
     EXPECT_TRUE(painted(2));
+}
+
+// The flag and the character on the home page are buttons that grow under the mouse and dip
+// when held: their pictures keep the size they were fitted to, only grown or dipped a little.
+TEST(MenuScene, TheHomePagesPicturesKeepTheirSizeUnderTheMouseAndWhenPressed) {
+    MenuRun m;
+    m.e.onRender = [] {};  // as a window would: the buttons' look runs only while the engine is drawn
+    m.hb.runFrames(2);
+    const engine::Camera& ui = *m.e.find("UICamera")->getComponent<engine::Camera>();
+    engine::Input& input = engine::Input::of(m.e);
+    for (const auto& [button, picture] : {std::pair{"CountriesPopup", m.menu().flag}, std::pair{"CharactersPopup", m.menu().characterSprite}}) {
+        SCOPED_TRACE(button);
+        const float rest = picture->transform().lossyScale().x;
+        ASSERT_GT(rest, 0.0f);
+        const glm::vec2 on = glm::vec2(ui.worldToScreenPoint(m.e.find(button)->transform().position()));
+        input.pointerHover(on);
+        m.hb.runFrames(12);
+        EXPECT_NEAR(picture->transform().lossyScale().x / rest, 1.04f, 0.01f) << "under the mouse";
+        input.pointerLeave();
+        input.pointerDown(++m.finger, on);
+        m.hb.runFrames(12);
+        EXPECT_NEAR(picture->transform().lossyScale().x / rest, 0.95f, 0.01f) << "held";
+        // The press opens the button's choice; once that closes, the button is at rest again.
+        input.pointerUp(m.finger, on);
+        m.hb.runFrames(2);
+        m.menu().popups.countrySelrctorPopup->setActive(false);
+        m.menu().popups.characterSelrctorPopup->setActive(false);
+        m.hb.runFrames(12);
+        EXPECT_NEAR(picture->transform().lossyScale().x / rest, 1.0f, 0.01f) << "let go";
+    }
 }
 
 // A name typed on the keyboard: shown as it is typed, with a caret; kept within the limits of a
