@@ -56,7 +56,8 @@ GameObject& button(engine::Scene& scene, GameObject& parent, std::string name, v
     b.addComponent<engine::BoxCollider>().setSize({size.x, size.y, 0.02f});
     shape(scene, b, "Plate", {0, 0, 0.002f}, size, 0.012f, fill);
     kit::pressable(kit::Builder(scene, kUiLayer), b, size, 0.012f);
-    TextMesh& caption = text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f);
+    // A word longer in one language than the other still sits inside its button.
+    TextMesh& caption = kit::fitted(text(scene, b, "Label", vec3(0.0f), kButtonHeight * 0.5f), size.x - 0.016f);
     if (label.russian) say(caption, label);
     else caption.text = label.english;
     return b;
