@@ -37,6 +37,9 @@ public:
     std::string text;          ///< UTF-8, editable by the game as well
     bool done = false;         ///< typing finished (Enter, or cancelled)
     bool wasCanceled = false;  ///< finished by Escape
+    /// The screen that opened it shows what is typed itself, so the window draws no keyboard
+    /// stand-in over it.
+    bool shownByScreen = false;
     /// Open and taking keys.
     bool active() const { return active_; }
     /// Closes it without finishing (the game hides the keyboard).

@@ -104,6 +104,7 @@ void SettingsMenuController::update() {
         take();
         StatisticsUtil::trackEvent("change_name");
         keyboard = engine::Input::of(engine()).openTextEntry(gm.getHumanName());
+        keyboard->shownByScreen = true;  // the page's name field shows it, with its caret
     } else if (clicked.starts_with("SettingsMenu_Color") && clicked.ends_with("Button") && clicked.size() == 25 &&
                clicked[18] >= '0' && clicked[18] <= '3') {
         take();
