@@ -335,6 +335,13 @@ void OnlineController::startGameInvoked() {
 
 // ---------------------------------------------------------------- the watchdog
 
+void OnlineController::turnTimerRestarted() {
+    // Without this, the re-check would run on into the next seat's turn and, if that seat is
+    // this device's human, end its turn the moment it starts.
+    cancelInvoke("turnTakesTooLong");
+    timeoutWaits_ = 0;
+}
+
 void OnlineController::turnTakesTooLong() {
     // A pawn still walking ends its walk first: its landing belongs to the turn that ends (on
     // the other devices too, which wait for it before they pass the turn on).

@@ -75,6 +75,9 @@ public:
 
     /// The turn timer ran out (online only).
     void turnTakesTooLong();
+    /// The turn timer started again (a new turn, or a double's roll): a watchdog still waiting
+    /// for the last turn's walking pawn belongs to that turn and stops.
+    void turnTimerRestarted();
     engine::Routine forceNextTurn(float waitTime1, float waitTime2, int playerId);
 
     /// The master's start (the lobby's start button, or four seated): closes the room and tells

@@ -137,6 +137,12 @@ engine::Routine PawnController::RollComplete(int rollerId, DiceResult result) {
         budget -= 0.5f;
         co_await engine::WaitForSeconds{0.5f};
     }
+    // Online, the master may end a stalled turn while its dice are still in the air: the roll
+    // then belongs to no turn, here as on the devices that refuse it.
+    if (rollerId != currentPlayerId) {
+        engine::log::warning("a roll of seat " + std::to_string(rollerId) + " came after its turn had passed on: dropped");
+        co_return;
+    }
     const int a = engine::roundToInt(result.first);
     const int b = engine::roundToInt(result.second);
     Registry::setInt("lastRoll", a + b);
@@ -196,6 +202,9 @@ void PawnController::turnCompleted(int playerId) {
 
 engine::Routine PawnController::finishTurn(int playerId, float waitTime) {
     co_await engine::WaitForSeconds{waitTime};
+    // Online, the turn may have been ended from elsewhere meanwhile (its device's own end, or the
+    // master's watchdog); a seat taken over in that moment must not end the next seat's turn.
+    if (playerId != currentPlayerId) co_return;
     if (AbstractPlayer* model = modelOf(playerId)) model->finishTurn(doublesCount);
 }
 

@@ -19,6 +19,7 @@ void TimeController::nextTurnStarted() {
     currentTurnRemainingTime = turnMaxTime;
     isTicking = true;
     isTimeAdjusted = false;
+    if (OnlineController* online = OnlineController::instance()) online->turnTimerRestarted();
 }
 
 void TimeController::adjustTime() {

@@ -105,9 +105,11 @@ bool OnlineTable::open() {
     for (int i = 0; i < result_.devices; ++i) {
         OnlineDevice& d = devices_.emplace_back();
         d.index = i;
-        // One seed for every device: each deals the same decks, and each device's own draws
-        // (its robots' dice, its human's choices) follow from it.
-        d.engine = std::make_unique<engine::Engine>(result_.seed);
+        // A seed of its own for every device, as devices on different machines have: with one
+        // seed for all, every seat threw the same dice one after another (seat 0 always came
+        // first to every square), and a device that drew differently from the others was never
+        // tried. The game's seed is device 0's.
+        d.engine = std::make_unique<engine::Engine>(result_.seed + 0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(i));
         const engine::EngineScope scope(*d.engine);
         scenes::registerAll(*d.engine);
         scenes::buildSilent(*d.engine);

@@ -5,7 +5,9 @@
 // an end of a turn that is not the sender's) are ignored by every receiver and logged.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,18 @@ tycoon::AbstractPlayer* seatOn(runners::sim::OnlineDevice& d, int seat) {
     return pawn ? pawn->getModel() : nullptr;
 }
 
-class WholeOnlineGame : public ::testing::TestWithParam<int> {};
+struct Table {
+    int devices;
+    std::uint64_t seed;
+};
+
+void PrintTo(const Table& t, std::ostream* os) { *os << t.devices << " devices, seed " << t.seed; }
+
+class WholeOnlineGame : public ::testing::TestWithParam<Table> {};
 
 TEST_P(WholeOnlineGame, EndsOnTheEndScreenWithEveryDeviceAgreeingAfterEveryTurn) {
-    const GameSettings settings = online(GetParam());
+    GameSettings settings = online(GetParam().devices);
+    settings.seed = GetParam().seed;
     OnlineTable table(settings, 0);
     ASSERT_TRUE(table.open());
     while (table.step()) {
@@ -67,7 +77,11 @@ TEST_P(WholeOnlineGame, EndsOnTheEndScreenWithEveryDeviceAgreeingAfterEveryTurn)
     EXPECT_EQ(r.callsRefused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, WholeOnlineGame, ::testing::Values(2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Devices, WholeOnlineGame,
+                         ::testing::Values(Table{2, 11}, Table{3, 11}, Table{4, 11},
+                                           // A turn's time runs out while its pawn walks to jail, and the
+                                           // next seat is device 3's own human: its turn is its own.
+                                           Table{4, 7}));
 
 struct Departure {
     int leaver;
@@ -135,6 +149,24 @@ TEST_P(OnlineDeparture, TheMasterPlaysTheSeatOnAndTheGameEnds) {
 INSTANTIATE_TEST_SUITE_P(Leavers, OnlineDeparture,
                          ::testing::Values(Departure{1, 0},    // a player: the master stays
                                            Departure{0, 1}));  // the master: the next player takes over
+
+// The master ends its own turn and leaves at once: the calls reach the others in the same
+// moment, the end of the turn first. The new master, now driving the departed seat, must not end
+// the next seat's turn for it.
+TEST(OnlineDeparture, OfTheMasterAsItsTurnEndsLeavesTheNextTurnAlone) {
+    GameSettings settings = online(3);
+    settings.seed = 34;
+    settings.leave = 0.2;  // this seed's draw: device 0 leaves right after its turn in jail
+    OnlineTable table(settings, 0);
+    ASSERT_TRUE(table.open());
+    while (table.step()) {
+    }
+    const runners::sim::GameResult r = table.finish();
+    EXPECT_TRUE(r.finished) << r.reason;
+    EXPECT_GE(r.seatsTakenOver, 1);
+    EXPECT_EQ(r.disagreements, 0) << r.firstDisagreement;
+    EXPECT_EQ(r.callsRefused, 0);
+}
 
 struct Forged {
     const char* what;
