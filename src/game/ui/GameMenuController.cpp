@@ -29,8 +29,10 @@
 #include "game/ui/InputManager.h"
 #include "game/ui/LandInfoMenu.h"
 #include "game/ui/LobbyMenuScript.h"
+#include "game/ui/MessagesMenuScript.h"
 #include "game/ui/MiniInfoScript.h"
 #include "game/ui/MortgageMenuScript.h"
+#include "game/ui/PlayerUIMessageScript.h"
 #include "game/ui/TradeInfoMenu.h"
 #include "game/ui/TradeMenuScript.h"
 #include "game/ui/WinLooseMenuScript.h"
@@ -123,6 +125,7 @@ void GameMenuController::update() {
         return;
     }
     if (clicked.starts_with("TradeButton")) return openTradeWith(clicked.substr(std::string_view("TradeButton").size()));
+    if (clicked.starts_with("MessageButton")) return openMessagesTo(clicked.substr(std::string_view("MessageButton").size()));
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (clicked == "RollButton") {
@@ -159,6 +162,23 @@ void GameMenuController::openTradeWith(const std::string& seatText) {
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
     TradeMenuScript::setupClean(seat);
     popups.tradeMenu->setActive(true);
+}
+
+void GameMenuController::openMessagesTo(const std::string& seatText) {
+    int seat = -1;
+    const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
+    const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
+    // Over another popup the messages would cover what it asks; a message goes to another seat.
+    if (!pawn || !pawn->getModel() || seat == PawnController::humanId() || !popups.messagesPage ||
+        isPopupActive(popups.messagesPage)) {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
+        return;
+    }
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    MessagesMenuScript::setup(seat);
+    // Shown again, so it starts afresh for the seat.
+    popups.messagesPage->setActive(false);
+    popups.messagesPage->setActive(true);
 }
 
 // The pause page (the heads-up "PauseButton", P and the back key toggle it) and what it offers:
@@ -494,7 +514,7 @@ void GameMenuController::showQuickMessage(int senderSeat, const std::string& tex
     PawnController* pc = PawnController::instance();
     if (pc)
         for (InfoPanelScript* panel : pc->infoPanels)
-            if (panel && panel->getPlayerId() == senderSeat && panel->messageText) panel->messageText->showInfo(text, color, 2.0f);
+            if (panel && panel->getPlayerId() == senderSeat && panel->messageText) panel->messageText->show(text, color);
     SoundEffects::playSound(SoundEffects::clip(bell ? &SoundEffects::bell : &SoundEffects::message), volume);
 }
 

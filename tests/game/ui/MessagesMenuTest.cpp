@@ -1,0 +1,41 @@
+// The messages popup in a solo game: it stands the game still while it shows (the button is an
+// online game's, but the popup keeps to the clock's rule wherever it opens) and lets go only of
+// the pause it made. The online side is tested on devices meeting in a room (QuickMessagesTest).
+#include <gtest/gtest.h>
+
+#include "GameSceneTable.h"
+#include "game/setup/TimerUtil.h"
+#include "game/ui/MessagesMenuScript.h"
+
+namespace {
+
+using testing_support::GameSceneTable;
+using tycoon::TimerUtil;
+
+TEST(MessagesMenu, InASoloGameStandsTheGameStillAndLetsGoOnlyOfItsOwnPause) {
+    GameSceneTable t{3};
+    EXPECT_FALSE(GameSceneTable::shown(t.e.find("MessageButton1"))) << "quick messages are for online games";
+    t.press("MessageButton1");
+    ASSERT_TRUE(GameSceneTable::shown(t.popups().messagesPage));
+    EXPECT_EQ(tycoon::MessagesMenuScript::opponentId(), 1);
+    EXPECT_TRUE(TimerUtil::paused());
+    t.press("MessagesMenu_CancelButton");
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().messagesPage));
+    EXPECT_FALSE(TimerUtil::paused());
+
+    // Over the pause page (which the button refuses, but a popup may still be left open under
+    // another): closing it leaves the page's pause in force.
+    t.press("MessageButton0");
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().messagesPage)) << "no message to oneself";
+    t.press("PauseButton");
+    ASSERT_TRUE(TimerUtil::paused());
+    t.press("MessageButton2");
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().messagesPage)) << "not over another popup";
+    t.popups().messagesPage->setActive(true);
+    t.press("MessagesMenu_CancelButton");
+    EXPECT_TRUE(TimerUtil::paused()) << "the pause page's own";
+    t.press("PauseMenu_ResumeButton");
+    EXPECT_FALSE(TimerUtil::paused());
+}
+
+}  // namespace
