@@ -75,11 +75,16 @@ public:
     std::array<std::shared_ptr<engine::Sprite>, 4> sprites{};
 };
 
-void keys(GameObject& button, const char* letters, bool backKey) {
-    auto* k = button.getComponent<tycoon::ButtonKeyScript>();
-    if (!k) k = &button.addComponent<tycoon::ButtonKeyScript>();
-    k->keys = letters;
-    k->backKey = backKey;
+// A button of the bottom row: its label fitted (the Russian words are long), its keys.
+GameObject& rowButton(engine::Scene& scene, GameObject& root, const char* name, float x, float y, float width, Words label,
+                      const vec4& fill, const char* letters, bool backKey) {
+    GameObject& b = button(scene, root, name, {x, y, 0}, {width, kButtonHeight}, label, fill);
+    for (engine::Transform* c : b.transform().children())
+        if (c->gameObject().name == "Label") kit::fitted(*c->gameObject().getComponent<TextMesh>(), width - 0.03f);
+    auto& k = b.addComponent<tycoon::ButtonKeyScript>();
+    k.keys = letters;
+    k.backKey = backKey;
+    return b;
 }
 
 }  // namespace
@@ -147,15 +152,10 @@ void buildMessagesMenu(engine::Scene& scene, GameObject& parent, tycoon::GameMen
 
     // WRITE, SEND (Enter once typing is done) and CANCEL (Esc).
     const float w = (2.0f * inset - 0.04f) / 3.0f, y = -top + 0.065f;
-    GameObject& write = button(scene, root, "MessagesMenu_WriteCustomButton", {-w - 0.02f, y, 0}, {w, kButtonHeight},
-                               {"WRITE", "НАПИСАТЬ"});
-    keys(write, "w", false);
-    GameObject& send = button(scene, root, "MessagesMenu_SendCustomButton", {0, y, 0}, {w, kButtonHeight}, {"SEND", "ОТПРАВИТЬ"},
-                              palette::kSeats[1]);
-    keys(send, "\n", false);
-    GameObject& cancel = button(scene, root, "MessagesMenu_CancelButton", {w + 0.02f, y, 0}, {w, kButtonHeight},
-                                {"CANCEL", "ОТМЕНА"});
-    keys(cancel, "", true);
+    rowButton(scene, root, "MessagesMenu_WriteCustomButton", -w - 0.02f, y, w, {"WRITE", "НАПИСАТЬ"}, palette::kPanelEdge, "w",
+              false);
+    rowButton(scene, root, "MessagesMenu_SendCustomButton", 0, y, w, {"SEND", "ОТПРАВИТЬ"}, palette::kSeats[1], "\n", false);
+    rowButton(scene, root, "MessagesMenu_CancelButton", w + 0.02f, y, w, {"CANCEL", "ОТМЕНА"}, palette::kPanelEdge, "", true);
     menu.popups.messagesPage = &root;
 }
 
