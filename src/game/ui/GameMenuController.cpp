@@ -333,7 +333,9 @@ void GameMenuController::showDebt(bool inDebt, bool done) {
 }
 
 void GameMenuController::pressRollButtonIfShown() {
-    if (rollButton && rollButton->activeInHierarchy()) InputManager::simulatedClickButton() = rollButton->name;
+    // Behind a popup the press would be refused, with the fail sound at every physics step (the
+    // timer presses at each while its last 20 s run); it is pressed once the popup has closed.
+    if (rollButton && rollButton->activeInHierarchy() && !isPopupActive()) InputManager::simulatedClickButton() = rollButton->name;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "GameSceneTable.h"
 #include "game/setup/TimerUtil.h"
+#include "game/session/GameScreens.h"
 #include "game/ui/MessagesMenuScript.h"
 
 namespace {
@@ -36,6 +37,27 @@ TEST(MessagesMenu, InASoloGameStandsTheGameStillAndLetsGoOnlyOfItsOwnPause) {
     EXPECT_TRUE(TimerUtil::paused()) << "the pause page's own";
     t.press("PauseMenu_ResumeButton");
     EXPECT_FALSE(TimerUtil::paused());
+}
+
+}  // namespace
+
+namespace {
+
+// The online turn timer presses the roll button through its last 20 s: behind the messages popup
+// (or any popup that blocks the board) the press waits, rather than being refused with the fail
+// sound at every step, and comes once the popup has closed.
+TEST(MessagesMenu, TheTimersRollPressWaitsForThePopupToClose) {
+    GameSceneTable t{3};
+    tycoon::PawnController::instance()->startGame();
+    t.hb.runFrames(2);
+    ASSERT_TRUE(GameSceneTable::shown(t.menu->rollButton)) << "the human's turn";
+    t.press("MessageButton1");
+    ASSERT_TRUE(GameSceneTable::shown(t.popups().messagesPage));
+    tycoon::GameScreens::current().pressRollButtonIfShown();
+    EXPECT_EQ(tycoon::InputManager::simulatedClickButton(), "");
+    t.press("MessagesMenu_CancelButton");
+    tycoon::GameScreens::current().pressRollButtonIfShown();
+    EXPECT_EQ(tycoon::InputManager::simulatedClickButton(), "RollButton");
 }
 
 }  // namespace
