@@ -147,11 +147,19 @@ void GameMenuController::backButtonPressed() {
     if (shown(popups.startMenu) || shown(popups.loadSavedGameMenu)) GameManager::instance().backToMainMenu();
 }
 
-void GameMenuController::openTradeWith(const std::string& seatText) {
-    int seat = -1;
+namespace {
+// The seat a per-opponent button's name ends in, with its model; null for anything else.
+const AbstractPlayer* seatNamed(const std::string& seatText, int& seat) {
+    seat = -1;
     const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
     const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
-    const AbstractPlayer* opponent = pawn ? pawn->getModel() : nullptr;
+    return pawn ? pawn->getModel() : nullptr;
+}
+}  // namespace
+
+void GameMenuController::openTradeWith(const std::string& seatText) {
+    int seat = -1;
+    const AbstractPlayer* opponent = seatNamed(seatText, seat);
     // A panel's button shows beside other popups (a square's card, a notice), and a trade
     // opened over them would leave them waiting behind it; nor is there a trade with oneself or
     // with a seat that is out.
@@ -166,10 +174,8 @@ void GameMenuController::openTradeWith(const std::string& seatText) {
 
 void GameMenuController::openMessagesTo(const std::string& seatText) {
     int seat = -1;
-    const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
-    const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
     // Over another popup the messages would cover what it asks; a message goes to another seat.
-    if (!pawn || !pawn->getModel() || seat == PawnController::humanId() || !popups.messagesPage ||
+    if (!seatNamed(seatText, seat) || seat == PawnController::humanId() || !popups.messagesPage ||
         isPopupActive(popups.messagesPage)) {
         SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
         return;

@@ -144,7 +144,11 @@ void MessagesMenuScript::close() { gameObject().setActive(false); }
 void MessagesMenuScript::followKeyboard() {
     if (keyboard && !keyboard->done && !keyboard->active()) keyboard.reset();  // closed from elsewhere
     if (keyboard && !keyboard->done) {
-        if (std::string kept = OnlineController::cleanText(keyboard->text); kept != keyboard->text) keyboard->text = std::move(kept);
+        // What would not be taken is refused as it is typed, softly, as the name's entry does.
+        if (std::string kept = OnlineController::cleanText(keyboard->text); kept != keyboard->text) {
+            keyboard->text = std::move(kept);
+            SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail), 0.4f);
+        }
     } else if (keyboard && keyboard->wasCanceled) {
         keyboard.reset();
     } else if (keyboard) {

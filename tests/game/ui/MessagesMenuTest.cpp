@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneTable.h"
+#include "engine/input/Input.h"
+#include "game/ui/InfoPanelScript.h"
+#include "game/ui/PlayerUIMessageScript.h"
 #include "game/setup/TimerUtil.h"
 #include "game/session/GameScreens.h"
 #include "game/ui/MessagesMenuScript.h"
@@ -37,6 +40,34 @@ TEST(MessagesMenu, InASoloGameStandsTheGameStillAndLetsGoOnlyOfItsOwnPause) {
     EXPECT_TRUE(TimerUtil::paused()) << "the pause page's own";
     t.press("PauseMenu_ResumeButton");
     EXPECT_FALSE(TimerUtil::paused());
+}
+
+// The keys take the buttons' road: W writes, Enter ends typing and then sends, Esc closes.
+TEST(MessagesMenu, AnswersItsKeys) {
+    GameSceneTable t{3};
+    engine::Input& input = engine::Input::of(t.e);
+    const auto key = [&](char k) {
+        k == 27 ? input.pressBackKey() : input.pressKey(k);
+        t.hb.runFrames(3);
+    };
+    t.press("MessageButton2");
+    auto& menu = *t.popups().messagesPage->getComponent<tycoon::MessagesMenuScript>();
+    key('w');
+    ASSERT_NE(menu.keyboard, nullptr);
+    input.typeText("gg");
+    input.submitText();
+    t.hb.runFrames(2);
+    EXPECT_EQ(menu.customMessage, "gg");
+    key('\n');
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().messagesPage)) << "sent";
+    // Shown here as on every device (a solo game has nobody to send it to).
+    const auto* line = tycoon::PawnController::getPlayer(0)->infoPanel->messageText;
+    ASSERT_TRUE(line->gameObject().activeSelf());
+    EXPECT_EQ(line->text->text, "@" + t.player(2).playerName + " gg");
+    t.press("MessageButton1");
+    key(27);
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().messagesPage));
+    EXPECT_FALSE(GameSceneTable::shown(t.popups().pauseMenu)) << "Esc closes the messages, not the game";
 }
 
 }  // namespace
