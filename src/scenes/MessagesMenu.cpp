@@ -11,6 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ColorEmoji.h"
 #include "engine/render/Image.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -19,6 +21,7 @@
 #include "game/ui/GameMenuController.h"
 #include "game/ui/MessagesMenuScript.h"
 #include "scenes/CardKit.h"
+#include "scenes/GameLook.h"
 #include "scenes/Kit.h"
 #include "scenes/Palette.h"
 
@@ -69,6 +72,23 @@ std::shared_ptr<engine::Sprite> stickerSprite(const Sticker& s) {
     return engine::Sprite::create(s.button, std::move(texture));
 }
 
+// The opponent's pawn, in its shape, standing on the disc of its seat's colour: the shape
+// follows the seat the popup is for.
+class OpponentPawn : public engine::Component {
+public:
+    engine::MeshRenderer* picture = nullptr;
+    std::array<std::shared_ptr<const engine::Mesh>, 4> shapes{};
+    int shownSeat = -1;
+
+    OpponentPawn() { runOnlyWhenDrawn(); }
+    void update() override {
+        const int seat = tycoon::MessagesMenuScript::opponentId();
+        if (!picture || seat == shownSeat || seat < 0 || seat > 3) return;
+        shownSeat = seat;
+        picture->mesh = shapes[static_cast<size_t>(seat)];
+    }
+};
+
 // Keeps the stickers' pictures alive: their renderers only point at them.
 class StickerPictures : public engine::Component {
 public:
@@ -96,7 +116,17 @@ void buildMessagesMenu(engine::Scene& scene, GameObject& parent, tycoon::GameMen
     band(scene, root, top, kWidth, palette::kSeats[1]);
     say(paragraph(scene, root, "Title", top - 0.095f, 0.044f, true, palette::kPanelText, kWidth), {"Message to", "Сообщение для"});
     // The opponent: pawn and name in its seat's colour, together in the middle.
-    script.pawn = &pawnSlot(scene, root, "Pawn", {-0.13f, top - 0.16f, 0}, 0.05f);
+    constexpr float kDisc = 0.05f;
+    const vec3 discAt{-0.13f, top - 0.16f, 0};
+    script.pawn = &pawnSlot(scene, root, "Pawn", discAt, kDisc);
+    // Drawn as a panel draws its seat's pawn, scaled to this disc.
+    auto& pawnLook = root.addComponent<OpponentPawn>();
+    for (size_t seat = 0; seat < 4; ++seat) pawnLook.shapes[seat] = pawnModel(static_cast<int>(seat), 6);
+    GameObject& standing = kit::Builder(scene, kUiLayer)
+                            .shape(script.pawn->gameObject(), "Shape", {0, -0.034f * kDisc / 0.08f, -0.001f}, pawnLook.shapes[0],
+                                   palette::kPanelText);
+    standing.transform().setLocalScale(vec3(0.13f * kDisc / 0.08f));
+    pawnLook.picture = standing.getComponent<engine::MeshRenderer>();
     script.playerName = &kit::fitted(text(scene, root, "PlayerName", {-0.09f, top - 0.16f, 0}, 0.04f, true, palette::kPanelText,
                                           TextMesh::Anchor::MiddleLeft),
                                      inset + 0.09f);
