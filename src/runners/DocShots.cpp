@@ -53,6 +53,8 @@ std::vector<DocShot> docShots() {
         popup("bankrupt"),
         popup("pause"),
         popup("end"),
+        popup("messages"),
+        popup("messages", 3, "RU"),
         menuPage("home"),
         menuPage("home", "RU"),
         menuPage("settings"),

@@ -1,12 +1,20 @@
 #include "runners/PopupShot.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/net/RoomClient.h"
+#include "engine/net/RoomServer.h"
 #include "game/board/LandScript.h"
 #include "game/board/LandsController.h"
+#include "game/online/OnlineController.h"
 #include "engine/store/PrefsStore.h"
 #include "game/progress/GameStateSaver.h"
 #include "game/progress/ScoreSystem.h"
@@ -25,6 +33,7 @@
 #include "scenes/ChoicePopups.h"
 #include "scenes/GameLook.h"
 #include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
 
 namespace runners {
 namespace {
@@ -103,11 +112,133 @@ private:
     engine::Engine& e_;
 };
 
+// An online game of two for a picture: the picture's engine and another device, silent and
+// headless, in this process, meeting in a room service on the loopback interface. It is kept
+// until the picture is taken: the other side going would show as a lost connection.
+class OnlineRoom {
+public:
+    OnlineRoom() : server_(loopback()) {}
+    ~OnlineRoom() {
+        if (!other_) return;
+        {
+            const engine::EngineScope scope(*other_);
+            backend_.reset();
+        }
+        other_.reset();  // outside the scope, which would bring it back once gone
+    }
+    OnlineRoom(const OnlineRoom&) = delete;
+    OnlineRoom& operator=(const OnlineRoom&) = delete;
+
+    // Both games seated and started, this engine's human in seat 0 (the master) as "ANNA", the
+    // other's in seat 1 as "BORIS"; false when the room did not come together.
+    bool start(engine::Engine& e) {
+        e_ = &e;
+        openOnline(e, "ANNA");
+        other_ = std::make_unique<engine::Engine>(2);
+        {
+            const engine::EngineScope scope(*other_);
+            scenes::registerAll(*other_);
+            scenes::buildSilent(*other_);
+            openOnline(*other_, "BORIS");
+            backend_ = std::make_unique<engine::HeadlessBackend>(*other_);
+        }
+        // This device first, so it makes the room and is its master.
+        const auto seated = [](engine::Engine& on, size_t n) {
+            const engine::EngineScope scope(on);
+            return tycoon::OnlineController::instance()->playerNumberToPawnId.size() == n;
+        };
+        if (!run([&] { return seated(e, 1); }, [] { return true; }) ||
+            !run([&] { return seated(e, 2); }, [&] { return seated(*other_, 2); }))
+            return false;
+        tycoon::InputManager::simulatedClickButton() = "LobbyMenu_StartButton";
+        const auto started = [](engine::Engine& on) {
+            const engine::EngineScope scope(on);
+            return tycoon::OnlineController::instance()->isGameStarted();
+        };
+        // Each device stops at the frame its game started in, so what follows is the same
+        // number of frames into the game however long the network took.
+        if (!run([&] { return started(e); }, [&] { return started(*other_); })) return false;
+        for (int i = 0; i < 30; ++i) {  // the first turn begins
+            e.frame(kFrame);
+            frameOther();
+        }
+        return true;
+    }
+    // A press on the other device, and the frames that see it.
+    void pressThere(const std::string& button) {
+        const engine::EngineScope scope(*other_);
+        tycoon::InputManager::simulatedClickButton() = button;
+        backend_->runFrames(3);
+    }
+    // Waits (without a frame here, so the picture does not depend on the network's speed) until
+    // as many calls as sent have come.
+    bool callsCame(std::uint64_t calls) {
+        engine::RoomClient& client = e_->subsystem<engine::RoomClient>();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (client.callsArrived() < calls)
+            if (std::chrono::steady_clock::now() > until) return false;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+
+private:
+    static engine::RoomServerOptions loopback() {
+        engine::RoomServerOptions options;
+        options.address = "127.0.0.1";
+        options.port = 0;
+        return options;
+    }
+    void openOnline(engine::Engine& on, const char* name) {
+        tycoon::GameManager& gm = tycoon::GameManager::instance();
+        gm.isOnline = true;
+        gm.setupOnOpen = true;
+        gm.setHumanName(name);
+        on.loadSceneNow(scenes::kGame);
+        tycoon::OnlineController::instance()->serviceAddress = "ws://127.0.0.1:" + std::to_string(server_.port());
+    }
+    void frameOther() {
+        const engine::EngineScope scope(*other_);
+        backend_->runFrames(1);
+    }
+    // Frames of each device until its condition holds, for ten seconds at most.
+    bool run(const std::function<bool()>& here, const std::function<bool()>& there) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const bool hereDone = here(), thereDone = there();
+            if (hereDone && thereDone) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (!hereDone) e_->frame(kFrame);
+            if (!thereDone) frameOther();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    engine::RoomServer server_;
+    engine::Engine* e_ = nullptr;
+    std::unique_ptr<engine::Engine> other_;
+    std::unique_ptr<engine::HeadlessBackend> backend_;
+};
+
+// The messages popup, open on BORIS for a text being typed, while BORIS's "HAHAHA!" to ANNA
+// shows on his panel (in each device's language).
+bool quickMessages(Stage& s, OnlineRoom& room) {
+    if (!room.start(s.engine())) return false;
+    const std::uint64_t calls = s.engine().subsystem<engine::RoomClient>().callsArrived();
+    room.pressThere("MessageButton0");
+    room.pressThere("MessagesMenu_HahahaButton");
+    if (!room.callsCame(calls + 1) || !s.press("MessageButton1") || !s.press("MessagesMenu_WriteCustomButton")) return false;
+    engine::Input::of(s.engine()).typeText("Good game!");
+    for (int i = 0; i < 3; ++i) s.engine().frame(kFrame);
+    return shown(s.popups().messagesPage);
+}
+
 struct Popup {
     const char* name;
     bool (*reach)(Stage&);
     /// Shown over the menu's choice popups' stage, not in a solo game.
     bool inMenu = false;
+    /// A screen of an online game, reached in a room of two (then reach is not used).
+    bool (*reachOnline)(Stage&, OnlineRoom&) = nullptr;
 };
 
 // A popup of the menu's stage opened as its button opens it, and given a moment to settle.
@@ -226,6 +357,7 @@ constexpr Popup kPopups[] = {
     {"countries", [](Stage& s) { return showMenuPopup(s, s.engine(), "countrySelrctorPopup"); }, true},
     {"characters", [](Stage& s) { return showMenuPopup(s, s.engine(), "characterSelrctorPopup"); }, true},
     {"flags", [](Stage& s) { return flagSheet(s, s.engine()); }, true},
+    {"messages", nullptr, false, quickMessages},
 };
 
 }  // namespace
@@ -236,7 +368,7 @@ std::string shotPopups() {
     return names;
 }
 
-bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std::string* error) {
+bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std::string* error, std::shared_ptr<void>* keep) {
     const Popup* popup = nullptr;
     for (const Popup& p : kPopups)
         if (settings.popup == p.name) popup = &p;
@@ -252,6 +384,15 @@ bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std:
         engine.loadSceneNow("choices");
         if (!popup->reach(stage)) {
             *error = std::string("the ") + popup->name + " screen did not open";
+            return false;
+        }
+        return true;
+    }
+    if (popup->reachOnline) {
+        auto room = std::make_shared<OnlineRoom>();
+        *keep = room;
+        if (!popup->reachOnline(stage, *room)) {
+            *error = std::string("the ") + popup->name + " screen did not open in a room of two on the loopback interface";
             return false;
         }
         return true;

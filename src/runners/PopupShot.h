@@ -1,7 +1,8 @@
 #pragma once
-// The screens of a solo game a picture can show, each opened the way a player comes to it: the
-// way into a game through its popups, and the game itself played up to the moment the screen
-// opens.
+// The screens of a game a picture can show, each opened the way a player comes to it: the way
+// into a solo game through its popups, the game itself played up to the moment the screen
+// opens, and the quick messages of an online game in a room of two devices in this process.
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -16,7 +17,9 @@ struct ShotSettings;
 std::string shotPopups();
 
 /// Loads the game in engine and plays up to the named screen; false with the reason when the
-/// name is unknown or the screen did not come within the game time allowed.
-bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std::string* error);
+/// name is unknown or the screen did not come within the game time allowed. What an online
+/// screen needs besides (the room service, the other device) is put in keep, to hold until the
+/// picture is taken.
+bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std::string* error, std::shared_ptr<void>* keep);
 
 }  // namespace runners

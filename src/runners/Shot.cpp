@@ -36,7 +36,8 @@ Outcome takePopupShot(engine::Engine& engine, engine::OffscreenTarget& target, c
     target.attach(engine);
     engine.onRender = nullptr;
     std::string error;
-    if (!openPopupForShot(engine, s, &error)) return {2, error};
+    std::shared_ptr<void> room;  // an online screen's other device and room service
+    if (!openPopupForShot(engine, s, &error, &room)) return {2, error};
     if (Outcome written = writePicture(engine, target, s); written.status) return written;
     std::printf("%s: seed %llu, %d players, the %s screen, camera %d, %s, %dx%d\n", s.out.c_str(),
                 static_cast<unsigned long long>(s.seed), s.players, s.popup.c_str(), s.camera, s.lang.c_str(), s.width,

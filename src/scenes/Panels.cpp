@@ -42,6 +42,7 @@
 #include "game/ui/GameUIAnchor.h"
 #include "game/ui/InfoPanelScript.h"
 #include "game/ui/MiniInfoScript.h"
+#include "game/ui/PlayerUIMessageScript.h"
 #include "scenes/CardKit.h"
 #include "scenes/EndMenus.h"
 #include "scenes/GameLook.h"
@@ -201,13 +202,19 @@ tycoon::InfoPanelScript& buildPanel(const kit::Builder& ui, engine::Transform& c
             script.landIcons[static_cast<size_t>(id)] = &card;
         }
 
-    // Quick messages from this seat, over the cards.
-    TextMesh& message = ui.text(t, "Message", {0, bottom + 0.09f, -0.002f},
-                                {0.034f, true, tycoon::MiniInfoScript::WHITE, TextMesh::Anchor::MiddleCenter});
-    message.color.a = 0.0f;
-    auto& messageInfo = message.gameObject().addComponent<tycoon::MiniInfoScript>();
-    messageInfo.textMesh = &message;
-    script.messageText = &messageInfo;
+    // Quick messages from this seat, over the cards on a plate of their own: up to four lines,
+    // the longest a message may be with the longest name.
+    TextMesh& message = ui.text(t, "Message", {0, bottom + 0.087f, -0.002f},
+                                {0.026f, true, palette::kPanelText, TextMesh::Anchor::MiddleCenter});
+    message.maxWidth = kPanelWidth - 0.05f;
+    message.alignment = engine::TextAlignment::Center;
+    ui.shape(message.gameObject().transform(), "Backdrop", {0, 0, 0.001f}, roundedRect({kPanelWidth - 0.024f, 0.158f}, 0.012f),
+             {0.03f, 0.04f, 0.06f, 0.94f});
+    ui.shape(message.gameObject().transform(), "Edge", {0, 0, 0.0005f},
+             roundedRect({kPanelWidth - 0.024f, 0.158f}, 0.012f, 0.002f), palette::kPanelEdge);
+    auto& messageLine = message.gameObject().addComponent<tycoon::PlayerUIMessageScript>();
+    messageLine.text = &message;
+    script.messageText = &messageLine;
 
     // Bankrupt: the panel dims and says so.
     GameObject& bankrupt = ui.child(t, "BankruptMarker", {0, 0, -0.003f});

@@ -11,6 +11,7 @@
 #include "game/ui/GameMenuController.h"
 #include "scenes/AuctionMenu.h"
 #include "scenes/EndMenus.h"
+#include "scenes/MessagesMenu.h"
 #include "scenes/Kit.h"
 #include "scenes/PropertyMenus.h"
 #include "scenes/SetupMenus.h"
@@ -40,6 +41,7 @@ tycoon::GameMenuController& buildPopups(engine::Scene& scene) {
     buildEndMenus(scene, root, menu);
     buildSetupMenus(scene, root, menu);
     buildPropertyMenus(scene, root, menu);
+    buildMessagesMenu(scene, root, menu);
     return menu;
 }
 

@@ -109,6 +109,7 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"Thanks for your support!", "Спасибо за поддержку!"},
     {"Globe Tycoon", "Глобус-Тайкун"},
     {"Your rivals are waiting: come back for a game!", "Соперники ждут: возвращайтесь сыграть!"},
+    {"Changing the room...", "Смена комнаты..."},
 };
 
 

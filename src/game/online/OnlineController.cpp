@@ -70,19 +70,20 @@ bool isCardList(const std::string& text) {
     return piece.empty();
 }
 
-// The quick messages: the text shown, the bell or the message sound, its volume.
+// The quick messages: the call, the text shown (a typed one for customMessage), the bell or the
+// message sound, its volume.
 struct QuickMessage {
-    const char* name;
+    RemoteCall call;
     const char* text;
     bool bell;
     float volume;
 };
 constexpr QuickMessage kQuickMessages[] = {
-    {"likeMessage", "Like!", false, 0.5f},
-    {"dislikeMessage", "Dislike!", false, 0.5f},
-    {"bellMessage", "Wakeup!!!", true, 1.0f},
-    {"donkeyMessage", "Donkey", false, 1.0f},
-    {"customMessage", nullptr, false, 1.0f},
+    {RemoteCall::likeMessage, "Like!", false, 0.5f},
+    {RemoteCall::dislikeMessage, "Dislike!", false, 0.5f},
+    {RemoteCall::bellMessage, "Wakeup!!!", true, 1.0f},
+    {RemoteCall::donkeyMessage, "Donkey", false, 1.0f},
+    {RemoteCall::customMessage, nullptr, false, 1.0f},
 };
 
 }  // namespace
@@ -716,13 +717,11 @@ void OnlineController::apply(const std::string& name, const std::vector<MessageA
             if (intArg(args, 1) == PawnController::humanId())
                 screens.showMiniInfo(m->playerName + " " + TranslatorUtil::translate("declined the offer"), kRed, 1.9f);
             return;
-        case RemoteCall::likeMessage:
-        case RemoteCall::dislikeMessage:
-        case RemoteCall::bellMessage:
-        case RemoteCall::donkeyMessage:
-            quickMessage(name, seat, intArg(args, 1), {});
-            return;
-        case RemoteCall::customMessage: quickMessage(name, seat, intArg(args, 1), cleanText(textArg(args, 2))); return;
+        case RemoteCall::likeMessage: likeMessage(seat, intArg(args, 1)); return;
+        case RemoteCall::dislikeMessage: dislikeMessage(seat, intArg(args, 1)); return;
+        case RemoteCall::bellMessage: bellMessage(seat, intArg(args, 1)); return;
+        case RemoteCall::donkeyMessage: donkeyMessage(seat, intArg(args, 1)); return;
+        case RemoteCall::customMessage: customMessage(seat, intArg(args, 1), textArg(args, 2)); return;
         default: return;
     }
 }
@@ -742,17 +741,37 @@ engine::Routine OnlineController::diceRolled(int playerId, int position, glm::ve
     if (PawnController* pc = PawnController::instance()) pc->SimulateRoll(playerId, dice1, dice2);
 }
 
-void OnlineController::quickMessage(const std::string& name, int senderId, int receiverId, const std::string& text) {
-    const AbstractPlayer* receiver = modelOf(receiverId);
+void OnlineController::likeMessage(int senderId, int receiverId) { quickMessage(RemoteCall::likeMessage, senderId, receiverId, {}); }
+void OnlineController::dislikeMessage(int senderId, int receiverId) {
+    quickMessage(RemoteCall::dislikeMessage, senderId, receiverId, {});
+}
+void OnlineController::bellMessage(int senderId, int receiverId) { quickMessage(RemoteCall::bellMessage, senderId, receiverId, {}); }
+void OnlineController::donkeyMessage(int senderId, int receiverId) {
+    quickMessage(RemoteCall::donkeyMessage, senderId, receiverId, {});
+}
+void OnlineController::customMessage(int senderId, int receiverId, const std::string& message) {
+    quickMessage(RemoteCall::customMessage, senderId, receiverId, message);
+}
+
+void OnlineController::quickMessage(RemoteCall call, int senderId, int receiverId, const std::string& text) {
     PawnController* pc = PawnController::instance();
-    if (!receiver || !pc) return;
-    for (const QuickMessage& q : kQuickMessages) {
-        if (name != q.name) continue;
-        const std::string shown = "@" + receiver->playerName + " " + TranslatorUtil::translate(q.text ? q.text : text);
-        GameScreens::current().showQuickMessage(senderId, shown, pc->colors[static_cast<size_t>(receiverId)], q.bell, q.volume);
-        EventLog::emit("quick_message", senderId, {{"to", receiverId}, {"text", q.text ? std::string(q.text) : text}});
-        return;
+    if (!pc || !isSeat(senderId) || !isSeat(receiverId)) return;
+    const QuickMessage* q = std::find_if(std::begin(kQuickMessages), std::end(kQuickMessages),
+                                         [&](const QuickMessage& m) { return m.call == call; });
+    if (q == std::end(kQuickMessages)) return;
+    // A typed text leaves this device as the others would keep it on receipt.
+    const std::string typed = q->text ? std::string() : cleanText(text);
+    if (!q->text && typed.empty()) return;
+    std::vector<MessageArg> args{senderId, receiverId};
+    if (!q->text) args.emplace_back(typed);
+    const std::string said = q->text ? q->text : typed;
+    {
+        const GamePath::Change sent(call, senderId == PawnController::humanId(), std::move(args));
+        EventLog::emit("quick_message", senderId, {{"to", receiverId}, {"text", said}});
     }
+    // Each device reads the known phrases in its own language; other typed texts pass unchanged.
+    const std::string shown = "@" + modelOf(receiverId)->playerName + " " + TranslatorUtil::translate(said);
+    GameScreens::current().showQuickMessage(senderId, shown, pc->colors[static_cast<size_t>(receiverId)], q->bell, q->volume);
 }
 
 }  // namespace tycoon

@@ -86,8 +86,15 @@ public:
     void startGame();
     void startGameInvoked();
 
-    /// Quick messages, shown here; the screens send them.
-    void quickMessage(const std::string& name, int senderId, int receiverId, const std::string& text);
+    /// Quick messages from one seat to another: the line on the sender's panel, here; a message
+    /// of the local human goes to the other devices first (the messages popup), one that came
+    /// from another device goes nowhere. A typed text is cleaned as the network's texts are; an
+    /// empty one is neither sent nor shown.
+    void likeMessage(int senderId, int receiverId);
+    void dislikeMessage(int senderId, int receiverId);
+    void bellMessage(int senderId, int receiverId);
+    void donkeyMessage(int senderId, int receiverId);
+    void customMessage(int senderId, int receiverId, const std::string& message);
 
     // RoomListener
     void connectedToMaster() override;
@@ -119,6 +126,7 @@ private:
     /// robot that replaced one).
     bool drives(int senderNumber, int seat) const;
     void apply(const std::string& name, const std::vector<MessageArg>& args);
+    void quickMessage(RemoteCall call, int senderId, int receiverId, const std::string& text);
     void replayRoll(int playerId, int position, glm::vec3 at, int dice1, int dice2);
     engine::Routine diceRolled(int playerId, int position, glm::vec3 at, int dice1, int dice2);
     void send(const std::string& name, engine::RpcTarget target, const std::vector<MessageArg>& args);

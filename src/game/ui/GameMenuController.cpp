@@ -29,8 +29,10 @@
 #include "game/ui/InputManager.h"
 #include "game/ui/LandInfoMenu.h"
 #include "game/ui/LobbyMenuScript.h"
+#include "game/ui/MessagesMenuScript.h"
 #include "game/ui/MiniInfoScript.h"
 #include "game/ui/MortgageMenuScript.h"
+#include "game/ui/PlayerUIMessageScript.h"
 #include "game/ui/TradeInfoMenu.h"
 #include "game/ui/TradeMenuScript.h"
 #include "game/ui/WinLooseMenuScript.h"
@@ -123,6 +125,7 @@ void GameMenuController::update() {
         return;
     }
     if (clicked.starts_with("TradeButton")) return openTradeWith(clicked.substr(std::string_view("TradeButton").size()));
+    if (clicked.starts_with("MessageButton")) return openMessagesTo(clicked.substr(std::string_view("MessageButton").size()));
     PawnController* pc = PawnController::instance();
     if (!pc) return;
     if (clicked == "RollButton") {
@@ -144,11 +147,19 @@ void GameMenuController::backButtonPressed() {
     if (shown(popups.startMenu) || shown(popups.loadSavedGameMenu)) GameManager::instance().backToMainMenu();
 }
 
-void GameMenuController::openTradeWith(const std::string& seatText) {
-    int seat = -1;
+namespace {
+// The seat a per-opponent button's name ends in, with its model; null for anything else.
+const AbstractPlayer* seatNamed(const std::string& seatText, int& seat) {
+    seat = -1;
     const auto [end, error] = std::from_chars(seatText.data(), seatText.data() + seatText.size(), seat);
     const PawnScript* pawn = error == std::errc() && end == seatText.data() + seatText.size() ? PawnController::getPlayer(seat) : nullptr;
-    const AbstractPlayer* opponent = pawn ? pawn->getModel() : nullptr;
+    return pawn ? pawn->getModel() : nullptr;
+}
+}  // namespace
+
+void GameMenuController::openTradeWith(const std::string& seatText) {
+    int seat = -1;
+    const AbstractPlayer* opponent = seatNamed(seatText, seat);
     // A panel's button shows beside other popups (a square's card, a notice), and a trade
     // opened over them would leave them waiting behind it; nor is there a trade with oneself or
     // with a seat that is out.
@@ -159,6 +170,21 @@ void GameMenuController::openTradeWith(const std::string& seatText) {
     SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
     TradeMenuScript::setupClean(seat);
     popups.tradeMenu->setActive(true);
+}
+
+void GameMenuController::openMessagesTo(const std::string& seatText) {
+    int seat = -1;
+    // Over another popup the messages would cover what it asks; a message goes to another seat.
+    if (!seatNamed(seatText, seat) || seat == PawnController::humanId() || !popups.messagesPage ||
+        isPopupActive(popups.messagesPage)) {
+        SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClickFail));
+        return;
+    }
+    SoundEffects::playSound(SoundEffects::clip(&SoundEffects::buttonClick2));
+    MessagesMenuScript::setup(seat);
+    // Shown again, so it starts afresh for the seat.
+    popups.messagesPage->setActive(false);
+    popups.messagesPage->setActive(true);
 }
 
 // The pause page (the heads-up "PauseButton", P and the back key toggle it) and what it offers:
@@ -313,7 +339,9 @@ void GameMenuController::showDebt(bool inDebt, bool done) {
 }
 
 void GameMenuController::pressRollButtonIfShown() {
-    if (rollButton && rollButton->activeInHierarchy()) InputManager::simulatedClickButton() = rollButton->name;
+    // Behind a popup the press would be refused, with the fail sound at every physics step (the
+    // timer presses at each while its last 20 s run); it is pressed once the popup has closed.
+    if (rollButton && rollButton->activeInHierarchy() && !isPopupActive()) InputManager::simulatedClickButton() = rollButton->name;
 }
 
 namespace {
@@ -494,7 +522,7 @@ void GameMenuController::showQuickMessage(int senderSeat, const std::string& tex
     PawnController* pc = PawnController::instance();
     if (pc)
         for (InfoPanelScript* panel : pc->infoPanels)
-            if (panel && panel->getPlayerId() == senderSeat && panel->messageText) panel->messageText->showInfo(text, color, 2.0f);
+            if (panel && panel->getPlayerId() == senderSeat && panel->messageText) panel->messageText->show(text, color);
     SoundEffects::playSound(SoundEffects::clip(bell ? &SoundEffects::bell : &SoundEffects::message), volume);
 }
 

@@ -77,7 +77,7 @@ public:
     /// The heads-up "RollButton", "EndTurnButton", "BankruptButton", "NewGameButton", the pause
     /// page's ("PauseButton", "RulesButton", "RulesMenuBackButton", "MenuButton", "QuitButton"),
     /// the board modes' buttons ("BuildButton", "MortgageButton" and their finish buttons) and
-    /// the panels' trade buttons. The game scene's own scene changes load at once.
+    /// the panels' trade and quick-message buttons. The game scene's own scene changes load at once.
     void update() override;
     /// The back key on the way into a solo game (the new-game or continue popup, before a game
     /// runs) goes back to the menu; elsewhere the pause page's key answers it.
@@ -87,6 +87,10 @@ public:
     /// from the human to that seat; refused with the fail sound while another popup is open or
     /// for a seat that is not an opponent still in the game.
     void openTradeWith(const std::string& seatText);
+    /// A panel's quick-message button ("MessageButton" and the seat): the messages popup for
+    /// that seat, again for another seat when it shows already; refused with the fail sound while
+    /// another popup is open or for a seat that is not another player's.
+    void openMessagesTo(const std::string& seatText);
     /// The message in the middle of the screen (nothing without a controller or message).
     static void showMiniInfo(const std::string& text);
     void showPlayerActionButtons();

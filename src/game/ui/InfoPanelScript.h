@@ -20,6 +20,7 @@ class AbstractPlayer;
 
 class MiniInfoScript;
 class CardIconScript;
+class PlayerUIMessageScript;
 
 class InfoPanelScript : public engine::Component {
 public:
@@ -31,7 +32,7 @@ public:
     engine::TextMesh* cashValue = nullptr;
     engine::TextMesh* netWorthValue = nullptr;
     MiniInfoScript* miniInfo = nullptr;          ///< cash changes
-    MiniInfoScript* messageText = nullptr;       ///< quick messages from this seat
+    PlayerUIMessageScript* messageText = nullptr;  ///< quick messages from this seat
     engine::TextMesh* timerText = nullptr;       ///< the seat's remaining turn time
     std::vector<CardIconScript*> landIcons;      ///< by square id; empty entries for squares nobody owns
     engine::GameObject* tradeButton = nullptr;

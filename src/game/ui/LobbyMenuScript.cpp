@@ -114,7 +114,7 @@ void LobbyMenuScript::update() {
         play(&SoundEffects::buttonClick2);
         StatisticsUtil::trackEvent(change ? "game_online_change_room" : "game_online_retry_connect");
         cancelInvoke();
-        if (change && infoText) infoText->text = "Changing the room...";
+        if (change) showInfo("Changing the room...");
         if (OnlineController* online = OnlineController::instance()) online->disconnect();
         invoke("connect", change ? 2.0f : 1.0f);
         if (change) AdsController::showInterstitial("unkown");
