@@ -98,12 +98,14 @@ struct QuickMessages : ::testing::Test {
     tycoon::PlayerUIMessageScript& line(int device, int seat) {
         return *on(device, [&] { return PawnController::getPlayer(seat)->infoPanel->messageText; });
     }
-    // Frames until every device shows a line on the panel of seat, for a few seconds at most.
+    // Frames until every device has shown a line on the panel of seat, for a few seconds at
+    // most. Not all at once: a device replaying a move shows it behind the move, and a line
+    // keeps its text once it hides.
     bool shownEverywhere(int seat) {
-        for (int frames = 0; frames < 300; ++frames) {
-            bool all = true;
-            for (int i = 0; i < 3; ++i) all = all && line(i, seat).gameObject().activeSelf();
-            if (all) return true;
+        bool seen[3] = {false, false, false};
+        for (int frames = 0; frames < 600; ++frames) {
+            for (int i = 0; i < 3; ++i) seen[i] = seen[i] || line(i, seat).gameObject().activeSelf();
+            if (seen[0] && seen[1] && seen[2]) return true;
             if (!table.step()) return false;
         }
         return false;
