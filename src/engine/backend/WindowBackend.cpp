@@ -270,6 +270,16 @@ std::string WindowBackend::open(const WindowOptions& options) {
         return "cannot draw in the window: " + error;
     }
     i.renderer->setShaderCache(options.shaderCache);
+    // Shaders the cache lacks are built in a context made for it and destroyed after: what the
+    // GL's compiler keeps goes with that context, not with the window's.
+    i.renderer->setBuildElsewhere([&i](const std::function<void()>& build) {
+        if (SDL_GLContext other = SDL_GL_CreateContext(i.window)) {
+            build();
+            SDL_GL_MakeCurrent(i.window, i.gl);
+            SDL_GL_DeleteContext(other);
+        }
+        SDL_GL_MakeCurrent(i.window, i.gl);
+    });
     // A software GL's window (Mesa's on X) shows a copy of one back buffer that stays as it was
     // drawn, so frames are drawn again only where they change; a GPU's swapped buffers do not
     // keep their pictures, and it fills pixels nearly for free.

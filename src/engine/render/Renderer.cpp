@@ -375,6 +375,7 @@ struct Renderer::Impl {
     GLuint program = 0;
     std::string programError;  // why the shaders did not build
     std::filesystem::path shaderCache;
+    std::function<void(const std::function<void()>&)> buildElsewhere;
 
     // What a kept program was built for: this GL and these shaders.
     static std::string cacheKey() {
@@ -1211,6 +1212,15 @@ bool Renderer::prepare(std::string* error) {
         return false;
     }
     GLuint p = i.loadKeptProgram();
+    if (!p && i.buildElsewhere && !i.shaderCache.empty() && Impl::binariesOffered()) {
+        i.buildElsewhere([&i] {
+            if (const GLuint built = i.buildProgram()) {
+                i.keepProgram(built);
+                glDeleteProgram(built);
+            }
+        });
+        p = i.loadKeptProgram();
+    }
     if (!p) {
         p = i.buildProgram();
         if (!p) {
@@ -1237,6 +1247,10 @@ bool Renderer::prepare(std::string* error) {
 }
 
 void Renderer::setShaderCache(std::filesystem::path file) { impl_->shaderCache = std::move(file); }
+
+void Renderer::setBuildElsewhere(std::function<void(const std::function<void()>&)> inOther) {
+    impl_->buildElsewhere = std::move(inOther);
+}
 
 void Renderer::attach(Engine& engine) {
     QualitySettings::of(engine).softwareRenderer = impl_->software;

@@ -6,6 +6,7 @@
 // that keeps its picture is drawn again only where the picture changed.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     /// this GL (program binaries, where the GL has them), before prepare(): compiling them cost
     /// a software GL 7 MB held to the end and a tenth of the time to the first frame.
     void setShaderCache(std::filesystem::path file);
+    /// Where the shaders are to be built when the cache lacks them: inOther runs the build it is
+    /// given with another GL context of the same GL current, then destroys that context and makes
+    /// this renderer's current again; prepare() then takes the shaders from the cache. A software
+    /// GL keeps its compiler's tables (7 MB) for as long as the context that compiled lives.
+    void setBuildElsewhere(std::function<void(const std::function<void()>& build)> inOther);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
