@@ -193,14 +193,19 @@ GameObject& buildLobbyMenu(engine::Scene& scene, GameObject& parent) {
     }
     // Whether this device hosts the room service, or whose it joined.
     lobby.serviceText = &kit::fitted(paragraph(scene, root, "ServiceText", -top + 0.145f, 0.026f, false, palette::kPanelDim), 2.0f * kInset);
-    // CHANGE ROOM is the longest caption: its button is the widest, so no caption runs over a
-    // neighbour.
+    // Three buttons side by side: smaller captions than a card's single buttons, and CHANGE ROOM,
+    // the longest, on the widest, so no caption runs over a neighbour.
     constexpr float w = 0.14f, wide = 0.22f, side = 0.19f;
-    lobby.startButton = &button(scene, root, "LobbyMenu_StartButton", {-side, -top + 0.065f, 0}, {w, kButtonHeight},
-                                {"START", "НАЧАТЬ"}, palette::kSeats[1]);
-    button(scene, root, "LobbyMenu_ChangeButton", {0, -top + 0.065f, 0}, {wide, kButtonHeight}, {"CHANGE ROOM", "ДРУГАЯ"});
-    lobby.retryButton = &button(scene, root, "LobbyMenu_RetryButton", {side, -top + 0.065f, 0}, {w, kButtonHeight},
-                                {"RETRY", "ПОВТОР"});
+    const auto smallCaption = [](GameObject& b) -> GameObject& {
+        for (engine::Transform* part : b.transform().children())
+            if (part->gameObject().name == "Label") part->gameObject().getComponent<TextMesh>()->characterSize = 0.026f;
+        return b;
+    };
+    lobby.startButton = &smallCaption(button(scene, root, "LobbyMenu_StartButton", {-side, -top + 0.065f, 0}, {w, kButtonHeight},
+                                             {"START", "НАЧАТЬ"}, palette::kSeats[1]));
+    smallCaption(button(scene, root, "LobbyMenu_ChangeButton", {0, -top + 0.065f, 0}, {wide, kButtonHeight}, {"CHANGE ROOM", "ДРУГАЯ"}));
+    lobby.retryButton = &smallCaption(button(scene, root, "LobbyMenu_RetryButton", {side, -top + 0.065f, 0}, {w, kButtonHeight},
+                                             {"RETRY", "ПОВТОР"}));
     return root;
 }
 
