@@ -29,7 +29,12 @@ LobbyMenuScript::LobbyMenuScript() {
     registerMethod("updateRoomInfo", &LobbyMenuScript::updateRoomInfo);
 }
 
-void LobbyMenuScript::onEnable() { invoke("connect", 1.0f); }
+void LobbyMenuScript::onEnable() {
+    // Until the room is joined there is nothing to start, and no dropped connection to retry.
+    setShown(startButton, false);
+    setShown(retryButton, false);
+    invoke("connect", 1.0f);
+}
 
 void LobbyMenuScript::onDisable() { cancelInvoke(); }
 

@@ -33,7 +33,7 @@ public:
     engine::GameObject* retryButton = nullptr;
 
     LobbyMenuScript();
-    /// Shown: the connection starts a second later.
+    /// Shown: START and RETRY hidden, and the connection starts a second later.
     void onEnable() override;
     void onDisable() override;
     void update() override;
