@@ -132,8 +132,8 @@ public:
     /// the local network, or one started in this process, which is then announced) and
     /// connects to it. The search runs on the network thread; the frames go on meanwhile.
     void connectUsingSettings();
-    /// The same with how's ports, listening time and announced name (its address is replaced
-    /// by the configured one, if any).
+    /// The same with how's ports, listening time and announced name (its address is not used:
+    /// the configured one, if any, is).
     void connectUsingSettings(const RoomSearch& how);
     /// Drops the connection; disconnected("disconnected by the client") follows at the next poll.
     void disconnect();

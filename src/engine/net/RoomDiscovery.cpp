@@ -132,7 +132,6 @@ std::optional<RoomAnnouncement> RoomFinder::wait(std::chrono::milliseconds timeo
 
 RoomSearch RoomSearch::fromSettings(const PrefsStore* prefs, RoomSearch how) {
     RoomSearch search = std::move(how);
-    search.address.clear();
     {
         std::lock_guard lock(commandLineMutex);
         search.address = commandLineAddress;
