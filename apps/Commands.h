@@ -82,6 +82,9 @@ struct GameOptions {
     std::string dataDir;
     std::string seed;  // empty: from the clock
     std::string room;  // the room service of online games; empty: from the settings, else found
+    std::string human;  // the human driver's policy; empty: the person at the window plays
+    std::string speed;  // with human; empty: 1
+    std::string log;    // with human: the event log's file
 };
 
 // The game as a player starts it (play.cpp).

@@ -25,6 +25,13 @@ int main(int argc, char** argv) {
     parser.top().option("--room", options.room, "ws://HOST:PORT",
                         "the room service of online games (default: TYCOON_ROOM, the room_address setting, else one on the local network, else its own)");
 
+    parser.top().option("--human", options.human, "sensible|monkey",
+                        "the human driver plays one online game in the window from the start, pressing ONLINE GAME and the lobby's "
+                        "START as a person would, to the end screen; what happens is told on standard output");
+    parser.top().option("--speed", options.speed, "1|2|4|8|16", "with --human: how many times faster than normal the game runs (default 1); above 4 the "
+                        "turn watchdog may end the driver's turns");
+    parser.top().option("--log", options.log, "FILE", "with --human: write every change of the game's state to FILE as JSON Lines");
+
     bool diagnostics = false;
     parser.top().flag("--diagnostics", diagnostics, "show the frame rate and the on-screen log (for measuring), in any window");
 

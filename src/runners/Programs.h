@@ -34,8 +34,14 @@ std::filesystem::path shaderCacheFile();
 struct PlaySettings {
     std::filesystem::path dataDir;  ///< empty: the player's own data folder
     std::uint64_t seed = 0;
+    /// "sensible" or "monkey": the human driver plays one online game from the intro on, through
+    /// the menu's ONLINE GAME and the lobby, up to the end screen, and the program ends.
+    std::string human;
+    int speed = 1;                  ///< with a human: 1, 2, 4, 8 or 16 times normal
+    std::filesystem::path log;      ///< with a human: every change of the game's state, JSON Lines
 };
-/// The game in a window: the intro, then the menu, which starts or continues solo games.
+/// The game in a window: the intro, then the menu, which starts or continues solo games; or
+/// with a human driver its one online game, telling on standard output how it goes.
 Outcome playGame(const PlaySettings& settings);
 
 struct WatchSettings {

@@ -169,8 +169,9 @@ GameObject& buildQueueMenu(engine::Scene& scene, GameObject& parent) {
     return root;
 }
 
-// The online lobby: the status line, the local name, a place per seat, and START (the master's,
-// shown once two are seated), CHANGE ROOM and RETRY (shown when the connection dropped).
+// The online lobby: the status line, the local name, a place per seat, where the room service
+// is, and START (the master's, shown once two are seated), CHANGE ROOM and RETRY (shown when the
+// connection dropped).
 GameObject& buildLobbyMenu(engine::Scene& scene, GameObject& parent) {
     constexpr float height = 0.7f, top = height / 2.0f;
     GameObject& root = card(scene, parent, "LobbyMenu", height);
@@ -190,12 +191,21 @@ GameObject& buildLobbyMenu(engine::Scene& scene, GameObject& parent) {
                                              TextMesh::Anchor::MiddleLeft),
                                         2.0f * kInset - 0.14f);
     }
-    constexpr float w = 0.16f;
-    lobby.startButton = &button(scene, root, "LobbyMenu_StartButton", {-0.18f, -top + 0.065f, 0}, {w, kButtonHeight},
-                                {"START", "НАЧАТЬ"}, palette::kSeats[1]);
-    button(scene, root, "LobbyMenu_ChangeButton", {0, -top + 0.065f, 0}, {w, kButtonHeight}, {"CHANGE ROOM", "ДРУГАЯ"});
-    lobby.retryButton = &button(scene, root, "LobbyMenu_RetryButton", {0.18f, -top + 0.065f, 0}, {w, kButtonHeight},
-                                {"RETRY", "ПОВТОР"});
+    // Whether this device hosts the room service, or whose it joined.
+    lobby.serviceText = &kit::fitted(paragraph(scene, root, "ServiceText", -top + 0.145f, 0.026f, false, palette::kPanelDim), 2.0f * kInset);
+    // Three buttons side by side: smaller captions than a card's single buttons, and CHANGE ROOM,
+    // the longest, on the widest, so no caption runs over a neighbour.
+    constexpr float w = 0.14f, wide = 0.22f, side = 0.19f;
+    const auto smallCaption = [](GameObject& b) -> GameObject& {
+        for (engine::Transform* part : b.transform().children())
+            if (part->gameObject().name == "Label") part->gameObject().getComponent<TextMesh>()->characterSize = 0.026f;
+        return b;
+    };
+    lobby.startButton = &smallCaption(button(scene, root, "LobbyMenu_StartButton", {-side, -top + 0.065f, 0}, {w, kButtonHeight},
+                                             {"START", "НАЧАТЬ"}, palette::kSeats[1]));
+    smallCaption(button(scene, root, "LobbyMenu_ChangeButton", {0, -top + 0.065f, 0}, {wide, kButtonHeight}, {"CHANGE ROOM", "ДРУГАЯ"}));
+    lobby.retryButton = &smallCaption(button(scene, root, "LobbyMenu_RetryButton", {side, -top + 0.065f, 0}, {w, kButtonHeight},
+                                             {"RETRY", "ПОВТОР"}));
     return root;
 }
 

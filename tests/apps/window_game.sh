@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `tycoon` as a player starts it. Bad arguments get one line and status 2. With no display: one line that says so and how to play
+# `tycoon` as a player starts it. Bad arguments (the human driver's too) get one line and status 2. With no display: one line that says so and how to play
 # headless, and exit status 69 (`make run` then plays a robot game in the terminal). Under Xvfb:
 # the window opens, the intro gives way to the menu, which stays until a button leads on, and the game quits cleanly when asked
 # to (SIGTERM, which arrives the way closing the window does).
@@ -29,6 +29,12 @@ refuse "--data-dir needs a value" --data-dir
 refuse "--seed is given more than once" --seed 5 --seed 6
 refuse "--data-dir is given more than once" --data-dir "$work/a" --data-dir "$work/b"
 refuse "--seed must be a whole number" --seed x
+# The human driver's options.
+refuse "--human must be sensible or monkey" --human robot
+refuse "--speed is the pace of the human driver's game" --speed 4
+refuse "--log writes the human driver's game" --log "$work/events.jsonl"
+refuse "--speed must be 1, 2, 4, 8 or 16" --human sensible --speed 3
+refuse "cannot write the log $work/none/events.jsonl" --human sensible --log "$work/none/events.jsonl"
 help=$("$tycoon" --help) && grep -q "Subcommands" <<<"$help" || fail "tycoon --help does not list the commands"
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$tycoon" --data-dir "$work/a" 2>&1)

@@ -54,6 +54,10 @@ TEST(OnlineLobby, ListsTheRoomAndTheMastersStartBeginsTheGameEverywhere) {
         d.backend->runFrames(i == 1 ? 45 : 1);
         d.lobby = tycoon::GameMenuController::instance()->popups.lobbyMenu->getComponent<tycoon::LobbyMenuScript>();
         ASSERT_TRUE(d.lobby->gameObject().activeSelf()) << "the lobby opens with the online game scene";
+        // Nothing to start yet, and no dropped connection to retry: RETRY shows only when one
+        // drops after a room was joined.
+        EXPECT_FALSE(d.lobby->startButton->activeSelf());
+        EXPECT_FALSE(d.lobby->retryButton->activeSelf());
     }
     // The network is real: frames run (and the clients are polled in them) until it holds.
     const auto runUntil = [&](const std::function<bool()>& done) {

@@ -32,6 +32,7 @@ struct RoomClient::Event {
     json message;       // Message
     std::string text;   // Closed: the cause; Found: the address
     RoomServiceSource source = RoomServiceSource::Configured;  // Found
+    std::string name = {};  // Found: the name the service is announced by
 };
 
 namespace {
@@ -212,6 +213,8 @@ void RoomClient::connect(const std::string& url) {
     impl_->active = true;
     impl_->closingReason.clear();
     address_ = url;
+    source_ = RoomServiceSource::Configured;
+    serviceName_.clear();
     const std::uint64_t generation = ++impl_->generation;
     const auto parsed = wire::parseAddress(url);
     if (!parsed) {
@@ -221,13 +224,17 @@ void RoomClient::connect(const std::string& url) {
     asio::post(impl_->ioc, [impl = impl_.get(), generation, address = *parsed] { impl->open(generation, address); });
 }
 
-void RoomClient::connectUsingSettings() {
+void RoomClient::connectUsingSettings() { connectUsingSettings(RoomSearch{}); }
+
+void RoomClient::connectUsingSettings(const RoomSearch& how) {
     if (impl_->active) disconnect();
     impl_->active = true;
     impl_->closingReason.clear();
     address_.clear();
+    source_ = RoomServiceSource::Configured;
+    serviceName_.clear();
     const std::uint64_t generation = ++impl_->generation;
-    RoomSearch search = RoomSearch::fromSettings(engine_ ? &engine_->prefs() : nullptr);
+    RoomSearch search = RoomSearch::fromSettings(engine_ ? &engine_->prefs() : nullptr, how);
     // The search waits up to its listening time for an announcement: on the network thread, not
     // in a frame.
     asio::post(impl_->ioc, [impl = impl_.get(), generation, search] {
@@ -245,7 +252,7 @@ void RoomClient::connectUsingSettings() {
             impl->push({Event::Kind::Closed, generation, {}, found.problem});
             return;
         }
-        impl->push({Event::Kind::Found, generation, {}, found.address, found.source});
+        impl->push({Event::Kind::Found, generation, {}, found.address, found.source, found.name});
         impl->open(generation, *wire::parseAddress(found.address));
     });
 }
@@ -351,6 +358,8 @@ void RoomClient::apply(const Event& event) {
     RoomListener* const l = listener_;
     if (event.kind == Event::Kind::Found) {
         address_ = event.text;
+        source_ = event.source;
+        serviceName_ = event.name;
         log::info("room client: using the room service at " + event.text);
         return;
     }

@@ -36,6 +36,8 @@
 
 namespace engine {
 
+struct RoomSearch;
+
 /// One positional argument of a remote call (int is 32 bits).
 using NetValue = std::variant<int, bool, std::string, glm::vec3>;
 /// The value of a custom player property.
@@ -130,12 +132,19 @@ public:
     /// the local network, or one started in this process, which is then announced) and
     /// connects to it. The search runs on the network thread; the frames go on meanwhile.
     void connectUsingSettings();
+    /// The same with how's ports, listening time and announced name (its address is not used:
+    /// the configured one, if any, is).
+    void connectUsingSettings(const RoomSearch& how);
     /// Drops the connection; disconnected("disconnected by the client") follows at the next poll.
     void disconnect();
     /// Connected to the service (cleared whenever the connection goes, by any cause).
     bool isConnected() const { return connected_; }
     /// The address of the service connected to or being connected to ("" before any).
     const std::string& serviceAddress() const { return address_; }
+    /// How that service was found (Configured for connect(url)), and the name it was announced
+    /// by (empty for a configured one); known once serviceAddress() is.
+    RoomServiceSource serviceSource() const { return source_; }
+    const std::string& serviceName() const { return serviceName_; }
     /// Whether this client's process started the service it uses (it is the host).
     bool isHosting() const;
 
@@ -193,6 +202,8 @@ private:
     // The caller's view, changed only by poll() (and by disconnect(), at once).
     bool connected_ = false;
     std::string address_;
+    RoomServiceSource source_ = RoomServiceSource::Configured;
+    std::string serviceName_;
     std::string nickname_;
     NetProperties properties_;
     std::optional<RoomState> room_;

@@ -130,8 +130,8 @@ std::optional<RoomAnnouncement> RoomFinder::wait(std::chrono::milliseconds timeo
     return found;
 }
 
-RoomSearch RoomSearch::fromSettings(const PrefsStore* prefs) {
-    RoomSearch search;
+RoomSearch RoomSearch::fromSettings(const PrefsStore* prefs, RoomSearch how) {
+    RoomSearch search = std::move(how);
     {
         std::lock_guard lock(commandLineMutex);
         search.address = commandLineAddress;
@@ -163,6 +163,7 @@ RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<Hoste
     }
     if (alreadyHosted) {
         found.address = alreadyHosted->address;
+        found.name = alreadyHosted->name;
         found.source = RoomServiceSource::Hosted;
         found.hosted = std::move(alreadyHosted);
         return found;
@@ -173,6 +174,7 @@ RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<Hoste
         if (auto heard = finder.wait(search.listenFor)) {
             log::info("room search: found \"" + heard->name + "\" at " + heard->address);
             found.address = heard->address;
+            found.name = heard->name;
             found.source = RoomServiceSource::LocalNetwork;
             return found;
         }
@@ -193,9 +195,11 @@ RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<Hoste
         }
     }
     hosted->address = "ws://127.0.0.1:" + std::to_string(hosted->server->port());
+    hosted->name = wire::cleanText(search.hostName, wire::kMaxNicknameChars);
     hosted->announcer = std::make_unique<RoomAnnouncer>(search.hostName, hosted->server->port(), search.discoveryPort, search.announceTo);
     log::info("room search: none found, hosting one at port " + std::to_string(hosted->server->port()));
     found.address = hosted->address;
+    found.name = hosted->name;
     found.source = RoomServiceSource::Hosted;
     found.hosted = std::move(hosted);
     return found;

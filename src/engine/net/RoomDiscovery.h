@@ -67,6 +67,7 @@ struct HostedRoomService {
     std::unique_ptr<RoomServer> server;
     std::unique_ptr<RoomAnnouncer> announcer;
     std::string address;  ///< the loopback address the local client uses
+    std::string name;     ///< the name it is announced by
 };
 
 struct RoomSearch {
@@ -77,9 +78,11 @@ struct RoomSearch {
     std::string hostName = "Globe Tycoon";      ///< the name a hosted service announces
     std::vector<std::string> announceTo = {"255.255.255.255", "127.0.0.1"};
 
-    /// The search a game makes: the configured address from the command line
-    /// (setCommandLineAddress), TYCOON_ROOM or the preference "room_address" (prefs may be null).
-    static RoomSearch fromSettings(const PrefsStore* prefs);
+    /// The search a game makes: how, with the configured address from the command line
+    /// (setCommandLineAddress), TYCOON_ROOM or the preference "room_address" (prefs may be null),
+    /// or none.
+    static RoomSearch fromSettings(const PrefsStore* prefs, RoomSearch how);
+    static RoomSearch fromSettings(const PrefsStore* prefs) { return fromSettings(prefs, RoomSearch{}); }
     /// The program's --room; empty: none.
     static void setCommandLineAddress(std::string address);
 };
@@ -87,6 +90,7 @@ struct RoomSearch {
 struct RoomServiceFound {
     std::string address;  ///< empty when nothing could be found or started (problem says why)
     RoomServiceSource source = RoomServiceSource::Configured;
+    std::string name;  ///< the name it is announced by: heard (LocalNetwork) or its own (Hosted)
     std::unique_ptr<HostedRoomService> hosted;  ///< when this process hosts it
     std::string problem;
 };

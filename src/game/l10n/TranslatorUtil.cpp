@@ -48,6 +48,10 @@ constexpr std::pair<const char*, const char*> kRussian[] = {
     {"Connection failed", "Соединение не удалось"},
     {"Creating room...", "Создается новая комната\u200B..."},
     {"You have \u200Bjoined to a room!", "Вы присоединены к новой комнате"},
+    // Where the lobby's room service is.
+    {"Host: this computer", "Ведущий: этот компьютер"},
+    {"Host:", "Ведущий:"},
+    {"Room service:", "Сервер комнат:"},
     {"waiting for opponent's turn...", "Ожидание хода опонента..."},
     {"waiting for few seconds...", "Еще несколько секунд..."},
     {"replaced by robot", "Заменен роботом"},

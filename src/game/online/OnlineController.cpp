@@ -127,12 +127,24 @@ void OnlineController::connect() {
     }
     connected_ = true;
     GameScreens::current().showLobbyInfo("Connecting, please wait...");
-    if (serviceAddress.empty()) client().connectUsingSettings();
-    else client().connect(serviceAddress);
+    if (serviceAddress.empty()) {
+        engine::RoomSearch how = roomSearch;
+        how.hostName = GameManager::instance().getHumanName();
+        client().connectUsingSettings(how);
+    } else {
+        client().connect(serviceAddress);
+    }
 }
 
 void OnlineController::disconnect() {
     if (listening_) client().disconnect();
+}
+
+std::optional<OnlineController::ServiceOrigin> OnlineController::serviceOrigin() const {
+    if (!listening_ || !connected_) return std::nullopt;
+    const engine::RoomClient& c = const_cast<OnlineController*>(this)->client();
+    if (!c.isConnected()) return std::nullopt;
+    return ServiceOrigin{c.serviceSource(), cleanText(c.serviceName()), c.serviceAddress()};
 }
 
 void OnlineController::connectedToMaster() {

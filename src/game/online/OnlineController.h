@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/net/RoomClient.h"
+#include "engine/net/RoomDiscovery.h"
 #include "game/online/MessageSender.h"
 #include "game/session/GamePath.h"
 #include "game/session/GameSession.h"
@@ -36,6 +38,9 @@ public:
     std::map<int, int> playerNumberToPawnId;
     /// Where the room service is ("ws://HOST:PORT"); empty: found through the stored settings.
     std::string serviceAddress;
+    /// How it is searched for then (ports, listening time); a service hosted here is announced
+    /// by the human's name.
+    engine::RoomSearch roomSearch;
     /// Each seat's country name (always one of the table's) and character index, as published.
     std::array<std::string, 4> seatCountry{};
     std::array<int, 4> seatCharacter{-1, -1, -1, -1};
@@ -62,6 +67,15 @@ public:
     /// Connected to the service; cleared as soon as the connection goes.
     bool isConnected() const { return connected_; }
     bool isMasterClient() const;
+    /// Where the service this device is connected to came from: hosted in this process, heard
+    /// on the local network (announced by its host's name) or configured.
+    struct ServiceOrigin {
+        engine::RoomServiceSource source = engine::RoomServiceSource::Configured;
+        std::string hostName;  ///< the name it was announced by; empty when configured
+        std::string address;   ///< "ws://HOST:PORT"
+    };
+    /// Nothing while not connected.
+    std::optional<ServiceOrigin> serviceOrigin() const;
     bool isGameStarted() const { return gameStarted_; }
 
     /// The room's player of that number, or null.

@@ -29,7 +29,12 @@ LobbyMenuScript::LobbyMenuScript() {
     registerMethod("updateRoomInfo", &LobbyMenuScript::updateRoomInfo);
 }
 
-void LobbyMenuScript::onEnable() { invoke("connect", 1.0f); }
+void LobbyMenuScript::onEnable() {
+    // Until the room is joined there is nothing to start, and no dropped connection to retry.
+    setShown(startButton, false);
+    setShown(retryButton, false);
+    invoke("connect", 1.0f);
+}
 
 void LobbyMenuScript::onDisable() { cancelInvoke(); }
 
@@ -47,6 +52,7 @@ void LobbyMenuScript::reset() {
         if (players[i]) players[i]->text.clear();
     }
     if (playerName) playerName->text = GameManager::instance().getHumanName();
+    if (serviceText) serviceText->text.clear();
 }
 
 void LobbyMenuScript::showInfo(const std::string& text) {
@@ -65,6 +71,8 @@ void LobbyMenuScript::updateRoomInfo() {
     const bool connected = online && online->isConnected();
     setShown(retryButton, !connected);
     if (!connected) return;
+    if (serviceText)
+        if (const auto origin = online->serviceOrigin()) serviceText->text = serviceLine(*origin);
     const bool master = online->isMasterClient();
     const auto& seats = online->playerNumberToPawnId;
     setShown(startButton, master && seats.size() >= 2);
@@ -95,6 +103,19 @@ void LobbyMenuScript::updateRoomInfo() {
         if (pawns[s] && pc && pc->materials[s]) pawns[s]->setSharedMaterial(pc->materials[s]);
     }
     if (master && seats.size() >= 4) startButtonPressed();
+}
+
+std::string LobbyMenuScript::serviceLine(const OnlineController::ServiceOrigin& origin) {
+    // HOST:PORT reads better than the address's scheme, which is always the same.
+    std::string where = origin.address;
+    if (where.rfind("ws://", 0) == 0) where.erase(0, 5);
+    switch (origin.source) {
+        case engine::RoomServiceSource::Hosted: return TranslatorUtil::translate("Host: this computer");
+        case engine::RoomServiceSource::LocalNetwork:
+            return TranslatorUtil::translate("Host:") + " " + (origin.hostName.empty() ? where : origin.hostName + ", " + where);
+        case engine::RoomServiceSource::Configured: break;
+    }
+    return TranslatorUtil::translate("Room service:") + " " + where;
 }
 
 void LobbyMenuScript::startButtonPressed() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/online/OnlineController.h"
 
 namespace engine {
 class GameObject;
@@ -22,6 +23,8 @@ class LobbyMenuScript : public engine::Component {
 public:
     engine::TextMesh* infoText = nullptr;
     engine::TextMesh* playerName = nullptr;
+    /// Whether this device hosts the room service or whose it joined.
+    engine::TextMesh* serviceText = nullptr;
     std::array<engine::GameObject*, 4> playerPlaces{};
     std::array<engine::TextMesh*, 4> players{};
     std::array<engine::TextMesh*, 4> playerNumbers{};
@@ -30,7 +33,7 @@ public:
     engine::GameObject* retryButton = nullptr;
 
     LobbyMenuScript();
-    /// Shown: the connection starts a second later.
+    /// Shown: START and RETRY hidden, and the connection starts a second later.
     void onEnable() override;
     void onDisable() override;
     void update() override;
@@ -43,6 +46,9 @@ public:
     void joinedRoomEvent();
     /// The seats as the room has them now; the master starts a full room.
     void updateRoomInfo();
+    /// The line of serviceText for a service of that origin, translated: "Host: this computer",
+    /// "Host: ANNA, 192.168.1.5:7777" (the host's announced name), "Room service: HOST:PORT".
+    static std::string serviceLine(const OnlineController::ServiceOrigin& origin);
 
 private:
     engine::Material* defaultMaterial = nullptr;

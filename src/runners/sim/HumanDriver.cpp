@@ -17,6 +17,7 @@
 #include "game/robot/AbstractBehaviour.h"
 #include "game/robot/PropertyCounter.h"
 #include "game/turn/PawnController.h"
+#include "game/frontend/MainMenuController.h"
 #include "game/ui/AuctionMenuScript.h"
 #include "game/ui/BuildMenuScript.h"
 #include "game/ui/ChangeCameraScript.h"
@@ -44,6 +45,8 @@ constexpr int kGoalPresses = 16;
 constexpr int kProposalPresses = 40;
 // Seconds the end screen stays before the driver leaves it, once its rows are all shown.
 constexpr double kEndScreenSeconds = 4.0;
+// Seconds the lobby's START is shown before the driver presses it, for others to join meanwhile.
+constexpr double kLobbyWaitSeconds = 3.0;
 
 bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -169,18 +172,17 @@ void HumanDriver::update() {
         --settle;
         return;
     }
-    if (!GameMenuController::instance() || PawnController::humanId() < 0) return;
-    // The services' screens stand in front of everything: the house card is closed once its
-    // countdown lets it (the game waits behind it), the rating dialog is put off, notices closed.
-    if (engine().find("ServiceScreens")) {
-        for (const auto& [screen, button] : {std::pair{"HouseAd", "HouseAd_CloseButton"}, std::pair{"RateUsDialog", "RateUs_LaterButton"},
-                                             std::pair{"Notice", "Notice_OKButton"}, std::pair{"ServicesPage", "ServicesPage_CloseButton"}}) {
-            GameObject* shownScreen = engine().find(screen);
-            if (!shownScreen) continue;
-            if (GameObject* b = shownChild(*shownScreen, button)) perform(Action{b});
-            return;
-        }
+    if (!GameMenuController::instance()) {
+        // The menu (after the intro): the way into a game, once.
+        if (tycoon::MainMenuController::instance() && !onServiceScreens()) perform(onMainMenu());
+        return;
     }
+    if (GameObject* lobby = GameMenuController::instance()->popups.lobbyMenu; shown(lobby)) {
+        perform(onLobby(*lobby));
+        return;
+    }
+    if (PawnController::humanId() < 0) return;
+    if (onServiceScreens()) return;
     if (GameObject* end = GameMenuController::instance()->popups.winLooseMenu; shown(end)) {
         // The game is over: the sensible player leaves the end screen once it has read it; the
         // monkey never presses a way out of the game.
@@ -191,6 +193,45 @@ void HumanDriver::update() {
     const tycoon::AbstractPlayer* me = human();
     if (!me || me->getIsBankrupt()) return;
     perform(policy == HumanPolicy::Monkey ? decideLikeAMonkey() : decideSensibly());
+}
+
+bool HumanDriver::onServiceScreens() {
+    // The services' screens stand in front of everything: the house card is closed once its
+    // countdown lets it (the game waits behind it), the rating dialog is put off, notices closed.
+    if (!engine().find("ServiceScreens")) return false;
+    for (const auto& [screen, button] : {std::pair{"HouseAd", "HouseAd_CloseButton"}, std::pair{"RateUsDialog", "RateUs_LaterButton"},
+                                         std::pair{"Notice", "Notice_OKButton"}, std::pair{"ServicesPage", "ServicesPage_CloseButton"}}) {
+        GameObject* shownScreen = engine().find(screen);
+        if (!shownScreen) continue;
+        if (GameObject* b = shownChild(*shownScreen, button)) perform(Action{b});
+        return true;
+    }
+    return false;
+}
+
+HumanDriver::Action HumanDriver::onMainMenu() {
+    // The driver plays online games: ONLINE GAME on the home page, as a person would press it.
+    // Back in the menu after that game, it presses nothing more; its program decides what next.
+    const tycoon::MainMenuController& menu = *tycoon::MainMenuController::instance();
+    if (startedOnline || !shown(menu.popups.homeMenu)) return {};
+    GameObject* online = shownChild(*menu.popups.homeMenu, "NewOnlineGameButton");
+    if (online) startedOnline = true;
+    return {online};
+}
+
+HumanDriver::Action HumanDriver::onLobby(GameObject& popup) {
+    // START shows to the master once two are seated; it waits a moment for more to come, as a
+    // person looking at the list would.
+    GameObject* start = shownChild(popup, "LobbyMenu_StartButton");
+    const double now = engine().time().unscaledTime;
+    if (!start) {
+        lobbyStartSince = -1;
+        return {};
+    }
+    if (lobbyStartSince < 0) lobbyStartSince = now;
+    if (now - lobbyStartSince < kLobbyWaitSeconds) return {};
+    lobbyStartSince = -1;
+    return {start};
 }
 
 void HumanDriver::perform(const Action& action) {

@@ -17,6 +17,10 @@
 // object name; a popup without a row is pressed nothing on. Every draw goes through the
 // engine's seeded source, so a seed replays the same game.
 //
+// Before a game, in the menu it presses ONLINE GAME (once), and in the lobby START once that has
+// been shown for a few seconds (the master's); so a program that starts at the intro plays an
+// online game the way a person starts one.
+//
 // A shown button that a touch cannot reach (no collider, or something else in front of it) is
 // a fault of the screen: it is recorded, and the button is pressed by program instead
 // (InputManager::simulatedClickButton), so the game goes on and the fault shows in the report.
@@ -61,6 +65,8 @@ public:
     HumanPolicy getPolicy() const { return policy; }
     /// Presses made (touches and programmed presses alike).
     int getPresses() const { return presses; }
+    /// ONLINE GAME has been pressed on the menu.
+    bool hasStartedOnline() const { return startedOnline; }
     /// What went wrong on the screens, one line each: a button a touch cannot reach, a step the
     /// screens would not carry out. Each reads "t=<seconds>s <what>", and " | <particulars>"
     /// where a fault has some.
@@ -97,6 +103,10 @@ private:
     };
     static const std::vector<PopupRow>& popupTable();
 
+    // Presses the way out of a service screen in front; true when one is up.
+    bool onServiceScreens();
+    Action onMainMenu();
+    Action onLobby(engine::GameObject& popup);
     Action decideSensibly();
     Action decideLikeAMonkey();
     void perform(const Action& action);
@@ -166,6 +176,8 @@ private:
     int proposalPresses = 0;
     std::optional<int> bid;  // the bid being typed for the keypad now open
     double endScreenSince = -1;
+    bool startedOnline = false;
+    double lobbyStartSince = -1;
 };
 
 }  // namespace runners::sim

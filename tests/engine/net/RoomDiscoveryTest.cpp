@@ -88,6 +88,8 @@ TEST(RoomDiscovery, TheFirstGameHostsAndTheSecondFindsIt) {
     auto second = engine::findRoomService(search);
     ASSERT_EQ(second.source, engine::RoomServiceSource::LocalNetwork);
     EXPECT_EQ(second.address, first.address);
+    EXPECT_EQ(second.name, "Globe Tycoon") << "the host's announced name is heard";
+    EXPECT_EQ(first.name, second.name);
     EXPECT_FALSE(second.hosted);
     // The host asking again keeps its own service.
     auto again = engine::findRoomService(search, std::move(first.hosted));

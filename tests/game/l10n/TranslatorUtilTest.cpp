@@ -92,7 +92,7 @@ TEST_F(Translator, SetLanguageSwitchesAndStoresOnlyTheTwoCodes) {
 
 TEST_F(Translator, DictionaryHoldsItsExactTexts) {
     testing_support::ScopedLocale env("ru_RU.UTF-8");
-    EXPECT_EQ(TranslatorUtil::getInstance().russianTranslations.size(), 92u);
+    EXPECT_EQ(TranslatorUtil::getInstance().russianTranslations.size(), 95u);
     // The texts whose bytes are easy to get wrong: invisible zero-width spaces (U+200B),
     // leading spaces, punctuation and the letter ё.
     const std::pair<const char*, const char*> cases[] = {
