@@ -497,10 +497,13 @@ std::string OnlineController::refusal(int senderNumber, const std::string& name,
         case RemoteCall::turnFinished:
             if (!seatOk(0)) return "no seat " + std::to_string(seat);
             if (!drives(senderNumber, seat) && !fromMaster) return "seat " + std::to_string(seat) + " is not the sender's";
-            // A repeated or late end, or one of a seat this device plays, changes nothing.
-            if (seat == PawnController::humanId() || !modelOf(seat)->isConnected) return "seat " + std::to_string(seat) + " is played here";
             if (seat != PawnController::getCurrentPlayerIndex())
                 return "not the seat's turn (seat " + std::to_string(PawnController::getCurrentPlayerIndex()) + " plays here)";
+            // The master's watchdog ends a stalled turn on every device, the stalled human's own
+            // included: refused there, that device alone would play on. Anyone else's end of a
+            // seat this device plays changes nothing.
+            if (seat == PawnController::humanId() ? !fromMaster : !modelOf(seat)->isConnected)
+                return "seat " + std::to_string(seat) + " is played here";
             return "";
         case RemoteCall::buyLand:
         case RemoteCall::sellLand:
@@ -641,6 +644,11 @@ void OnlineController::apply(const std::string& name, const std::vector<MessageA
             startCoroutine(diceRolled(seat, intArg(args, 1), std::get<glm::vec3>(args[2]), intArg(args, 3), intArg(args, 4)));
             return;
         case RemoteCall::turnFinished:
+            if (seat == PawnController::humanId()) {
+                // The human's turn was ended for it: what it had open belongs to that turn.
+                engine::log::info("online: the master ended this device's turn");
+                screens.closeTurnScreens();
+            }
             if (pc) {
                 pc->setNextPlayer();
                 pc->doNextRoll();

@@ -168,6 +168,49 @@ TEST(OnlineDeparture, OfTheMasterAsItsTurnEndsLeavesTheNextTurnAlone) {
     EXPECT_EQ(r.callsRefused, 0);
 }
 
+// A turn stalls on its device (the human there is slow, or its game clock lags): the master's
+// watchdog ends it, and the stalled device passes the turn on with everyone else.
+TEST(OnlineWatchdog, TheMastersEndOfAStalledTurnIsTakenOnTheStalledDeviceToo) {
+    OnlineTable table(online(2), 0);
+    ASSERT_TRUE(table.open());
+    runners::sim::OnlineDevice& master = table.device(0);
+    runners::sim::OnlineDevice& stalled = table.device(1);
+    const auto current = [](runners::sim::OnlineDevice& d) {
+        const engine::EngineScope scope(*d.engine);
+        return PawnController::getCurrentPlayerIndex();
+    };
+    const auto holding = [](runners::sim::OnlineDevice& d) {
+        const engine::EngineScope scope(*d.engine);
+        return OnlineController::instance()->isHoldingCalls();
+    };
+    // Seat 1's turn has begun on both devices, nothing held back.
+    while (!(master.turns >= 2 && current(master) == 1 && current(stalled) == 1 && !holding(master) && !holding(stalled)))
+        ASSERT_TRUE(table.step());
+    std::int64_t refusedBefore = 0;
+    {
+        const engine::EngineScope scope(*stalled.engine);
+        refusedBefore = OnlineController::instance()->counts().refused;
+    }
+    {
+        const engine::EngineScope scope(*master.engine);
+        OnlineController* online = OnlineController::instance();
+        ASSERT_TRUE(online->isMasterClient());
+        online->startCoroutine(online->forceNextTurn(0, 0, 1), "forceNextTurn");
+    }
+    for (int frames = 0; frames < 30 && current(stalled) == 1; ++frames) ASSERT_TRUE(table.step());
+    EXPECT_EQ(current(master), 0);
+    EXPECT_EQ(current(stalled), 0) << "the stalled device passed its turn on";
+    {
+        const engine::EngineScope scope(*stalled.engine);
+        EXPECT_EQ(OnlineController::instance()->counts().refused, refusedBefore);
+    }
+    while (table.step()) {
+    }
+    const runners::sim::GameResult r = table.finish();
+    EXPECT_TRUE(r.finished) << r.reason;
+    EXPECT_EQ(r.disagreements, 0) << r.firstDisagreement;
+}
+
 struct Forged {
     const char* what;
     std::string name;
