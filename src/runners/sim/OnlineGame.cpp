@@ -237,6 +237,10 @@ int OnlineTable::presentCount() const {
     return n;
 }
 
+// A device still in the room hears its calls. One that left it in this frame (its human out,
+// the end screen's MENU) hears nothing more, though the table sees it go only after delivery.
+bool OnlineTable::listens(const OnlineDevice& d) { return d.present && d.client && d.client->inRoom(); }
+
 // Adds the calls sent since the last look to what each receiver must have had; true when any
 // was sent.
 bool OnlineTable::account() {
@@ -256,7 +260,7 @@ bool OnlineTable::account() {
         if (others == 0 && all == 0) continue;
         sent = true;
         for (OnlineDevice& to : devices_) {
-            if (!to.present) continue;
+            if (!listens(to)) continue;
             to.expected += static_cast<std::uint64_t>(all + (to.index == from.index ? 0 : others));
         }
     }
@@ -272,7 +276,7 @@ bool OnlineTable::deliver() {
         for (;;) {
             bool all = true;
             for (const OnlineDevice& d : devices_)
-                if (d.present && d.client->callsArrived() < d.expected) all = false;
+                if (listens(d) && d.client->callsArrived() < d.expected) all = false;
             if (all) break;
             if (Clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(50));

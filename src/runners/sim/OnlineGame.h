@@ -82,6 +82,7 @@ private:
     bool account();
     bool pollUntil(const std::function<bool()>& done);
     int presentCount() const;
+    static bool listens(const OnlineDevice& d);
     void onEvent(int device, std::string_view type, int seat, const std::vector<tycoon::EventField>& fields,
                  const tycoon::EventLog::CashChanges& changes);
     void stop(bool finished, const char* reason);

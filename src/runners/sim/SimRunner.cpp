@@ -156,6 +156,7 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
         }
         if (!r.finished) {
             ++s.unfinished;
+            ++s.unfinishedBy[r.reason];
             if (r.reason == "stuck") ++s.stuck;
             continue;
         }
@@ -192,9 +193,12 @@ std::string summaryText(const Summary& s, const RunSettings& settings) {
            diceModeName(g.online > 0 ? DiceMode::Drawn : g.dice) +
            " dice): " + std::to_string(s.finished) + " finished, " + std::to_string(s.unfinished) + " unfinished";
     if (s.unfinished > 0) {
-        out += " (round limit " + std::to_string(g.maxRounds);
-        if (s.stuck > 0) out += ", " + std::to_string(s.stuck) + " stuck";
-        out += ")";
+        // Why each stopped: a game that reached the round limit is long, one that stalled is a fault.
+        std::string why;
+        for (const auto& [reason, count] : s.unfinishedBy)
+            why += (why.empty() ? "" : ", ") + std::to_string(count) + " " +
+                   (reason == "round limit" ? "at the round limit of " + std::to_string(g.maxRounds) : reason);
+        out += " (" + why + ")";
     }
     out += "\n";
     out += "rounds of finished games: median " + fixed(s.roundsMedian, s.roundsMedian == static_cast<int>(s.roundsMedian) ? 0 : 1) +

@@ -32,6 +32,7 @@ struct Summary {
     int games = 0;
     int finished = 0;
     int unfinished = 0;
+    std::map<std::string, int> unfinishedBy;  ///< the unfinished games by the reason they stopped
     int stuck = 0;  ///< among the unfinished: no change of state for a long time
     double roundsMedian = 0;
     int roundsP90 = 0;
