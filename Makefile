@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-asan bench references screenshots clean
+.PHONY: run test deps build build-asan test-asan bench soak-room references screenshots clean
 
 deps:
 	@bash scripts/deps.sh
@@ -45,6 +45,12 @@ bench: build
 	./build/bin/bench_board
 	./build/bin/bench_window
 	./build/bin/bench_room
+	./build/bin/bench_room_load
+
+# The room service built with the sanitizers under 10 minutes of games coming and going: its memory
+# must not grow and nothing may be reported when it stops (docs/room-service.md).
+soak-room: build build-asan
+	./build/bin/bench_room_load soak --service build-asan/bin/tycoon-room
 
 clean:
 	rm -rf build build-asan

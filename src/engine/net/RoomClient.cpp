@@ -54,6 +54,10 @@ public:
             beast::get_lowest_layer(self->ws_).expires_after(kConnectTimeout);
             beast::get_lowest_layer(self->ws_).async_connect(results, [self](beast::error_code ec2, const tcp::endpoint&) {
                 if (ec2) return self->fail("cannot connect: " + ec2.message());
+                // Several calls of one frame go out back to back: without this the second
+                // waits for the service's delayed ACK of the first (RoomServer does the same).
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
                 self->handshake();
             });
         });

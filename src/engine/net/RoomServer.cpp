@@ -471,6 +471,10 @@ void RoomServer::Impl::accept() {
             beast::error_code ignored;
             socket.close(ignored);
         } else {
+            // Calls are small frames written one after another: with Nagle's algorithm the
+            // second of two to one player would wait for the first's delayed ACK (40 ms here).
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<HttpSession>(*this, std::move(socket))->start();
         }
         accept();

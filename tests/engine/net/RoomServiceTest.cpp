@@ -46,8 +46,9 @@ TEST_F(RoomService, TheFirstCreatesTheRoomAndTheOthersJoinItInAscendingNumbers) 
     EXPECT_TRUE(a.client.isMasterClient());
     EXPECT_FALSE(a.client.room()->name.empty());
     Player& b = join();
-    Player& c = join();
+    // Before the third joins: its arrival may reach b while the third is still being seated.
     EXPECT_EQ(b.recorder.lines, (std::vector<std::string>{"connected", "joined 2"}));
+    Player& c = join();
     EXPECT_EQ(c.client.localPlayerNumber(), 3);
     ASSERT_TRUE(pumpAll([&] { return a.client.players().size() == 3 && b.client.players().size() == 3; }));
     for (Player* p : {&a, &b, &c}) {
