@@ -137,7 +137,7 @@ void AuctionMenuScript::onEnable() {
     const int human = PawnController::humanId();
     if (!isSeat(human) || maxBids[static_cast<size_t>(human)] == -1) {
         leavePage1();
-        sendAuctionStarted();
+        if (!openedElsewhere) sendAuctionStarted();
         waitForBid(PawnController::getCurrentPlayerIndex());
     }
 }
@@ -148,6 +148,7 @@ void AuctionMenuScript::onDisable() {
     page1Waiting = false;
     humanAsked = false;
     outcomeShown = false;
+    openedElsewhere = false;
     // Delayed calls outlive a hidden popup; a timeout or finish left over would act on the
     // next auction.
     cancelInvoke("cancelWaiting");
@@ -159,6 +160,7 @@ void AuctionMenuScript::startedOnAnotherDevice(int starterId, int landId) {
     if (popup.activeSelf()) popup.setActive(false);  // a new auction resets the popup
     currentLandId = landId;
     auctionStarterId = starterId;
+    openedElsewhere = true;
     popup.setActive(true);
     if (!isActiveAndEnabled()) return;
     leavePage1();

@@ -151,6 +151,8 @@ private:
     bool page1Waiting = false;
     bool humanAsked = false;
     bool outcomeShown = false;
+    // Opened by another device's call: that device has told the room already.
+    bool openedElsewhere = false;
     // This class's values in the game session.
     struct Values {
         std::function<bool()> isMasterClient{};
