@@ -15,6 +15,7 @@
 #include "engine/net/RoomClient.h"
 #include "game/online/OnlineController.h"
 #include "game/players/AbstractPlayer.h"
+#include "game/ui/AuctionMenuScript.h"
 #include "game/players/PawnScript.h"
 #include "game/session/GamePath.h"
 #include "game/turn/PawnController.h"
@@ -209,6 +210,24 @@ TEST(OnlineWatchdog, TheMastersEndOfAStalledTurnIsTakenOnTheStalledDeviceToo) {
     const runners::sim::GameResult r = table.finish();
     EXPECT_TRUE(r.finished) << r.reason;
     EXPECT_EQ(r.disagreements, 0) << r.firstDisagreement;
+}
+
+// A device whose human is out of the game (bankrupt, following it behind the end screen) opens
+// another device's auction straight on its bidding page and tells no one: the starter has.
+TEST(OnlineAuction, OpenedFromAnotherDeviceIsNotAnnouncedAgain) {
+    OnlineTable table(online(2), 0);
+    ASSERT_TRUE(table.open());
+    while (table.device(0).turns < 2) ASSERT_TRUE(table.step());
+    runners::sim::OnlineDevice& out = table.device(1);
+    const engine::EngineScope scope(*out.engine);
+    seatOn(out, 1)->setBankrupt();
+    OnlineController& online = *OnlineController::instance();
+    const std::int64_t sent = online.counts().sentToOthers + online.counts().sentToAll;
+    tycoon::AuctionMenuScript* auction = tycoon::AuctionMenuScript::find();
+    ASSERT_NE(auction, nullptr);
+    auction->startedOnAnotherDevice(0, 1);
+    EXPECT_TRUE(auction->isActiveAndEnabled());
+    EXPECT_EQ(online.counts().sentToOthers + online.counts().sentToAll, sent);
 }
 
 struct Forged {
