@@ -21,10 +21,12 @@ run: build
 	@./build/bin/tycoon $(ARGS); status=$$?; \
 	if [ $$status -eq 69 ]; then ./build/bin/tycoon sim --games 1 --verbose; else exit $$status; fi
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's
+# shader disk cache is off under the sanitizers: its writer thread, busy when a picture test ends,
+# made LeakSanitizer's stop-the-world tracer crash ("Tracer caught signal 11") with no leak.
 test: build build-asan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 TYCOON_KILL_TEST_STRIDE=600 \
+	MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 TYCOON_KILL_TEST_STRIDE=600 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
