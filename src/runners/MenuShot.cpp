@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/frontend/MainMenuController.h"
-#include "game/progress/ScoreSystem.h"
 #include "game/ui/InputManager.h"
 #include "game/ui/PlayServiceUtilScript.h"
+#include "runners/PopupShot.h"
 #include "runners/Programs.h"
 #include "scenes/Scenes.h"
 
@@ -32,10 +32,8 @@ void playedAWhile(engine::Engine& e) {
     using tycoon::PlayServiceUtilScript;
     if (PlayServiceUtilScript* services = PlayServiceUtilScript::instance()) services->connect();
     frames(e, 6);
-    for (const char* a : {PlayServiceUtilScript::A_WON_FIRST_SOLO, PlayServiceUtilScript::A_ALL_COMPANIES})
-        PlayServiceUtilScript::reportAchievement(a);
-    for (long long points : {62, 55, 71}) tycoon::ScoreSystem::submitScore(points, PlayServiceUtilScript::LEADERBOARD_TOP_PLAYERS_NAME);
-    for (long long worth : {18450, 22100}) tycoon::ScoreSystem::submitScore(worth * 1000, PlayServiceUtilScript::LEADERBOARD_TOP_NET_WORTH_NAME);
+    unlockShotAchievements();
+    submitShotScores();
     frames(e, 220);  // the two notices, one after the other
 }
 

@@ -315,8 +315,7 @@ constexpr Popup kPopups[] = {
     {"achievements",
      [](Stage& s) {
          if (!s.humansRoll()) return false;
-         for (const char* a : {tycoon::PlayServiceUtilScript::A_WON_FIRST_SOLO, tycoon::PlayServiceUtilScript::A_ALL_COMPANIES})
-             tycoon::PlayServiceUtilScript::reportAchievement(a);
+         unlockShotAchievements();
          s.wait(3.5);  // the notice of the unlock has gone
          tycoon::InputManager::simulatedClickButton() = "Achievements";
          s.wait(0.5);
@@ -327,8 +326,7 @@ constexpr Popup kPopups[] = {
          if (!s.humansRoll()) return false;
          tycoon::PlayServiceUtilScript::instance()->connect();
          s.wait(0.2);
-         for (long long points : {62, 55, 71}) tycoon::ScoreSystem::submitScore(points, tycoon::PlayServiceUtilScript::LEADERBOARD_TOP_PLAYERS_NAME);
-         for (long long worth : {18450, 22100}) tycoon::ScoreSystem::submitScore(worth * 1000, tycoon::PlayServiceUtilScript::LEADERBOARD_TOP_NET_WORTH_NAME);
+         submitShotScores();
          tycoon::InputManager::simulatedClickButton() = "Leaderboard";
          s.wait(0.5);
          return shown(engine::Engine::current().find("ServicesPage"));
@@ -361,6 +359,19 @@ constexpr Popup kPopups[] = {
 };
 
 }  // namespace
+
+void unlockShotAchievements() {
+    using tycoon::PlayServiceUtilScript;
+    for (const char* a : {PlayServiceUtilScript::A_WON_FIRST_SOLO, PlayServiceUtilScript::A_ALL_COMPANIES})
+        PlayServiceUtilScript::reportAchievement(a);
+}
+
+void submitShotScores() {
+    using tycoon::PlayServiceUtilScript;
+    for (long long points : {62, 55, 71}) tycoon::ScoreSystem::submitScore(points, PlayServiceUtilScript::LEADERBOARD_TOP_PLAYERS_NAME);
+    for (long long worth : {18450, 22100})
+        tycoon::ScoreSystem::submitScore(worth * 1000, PlayServiceUtilScript::LEADERBOARD_TOP_NET_WORTH_NAME);
+}
 
 std::string shotPopups() {
     std::string names;

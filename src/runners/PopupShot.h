@@ -22,4 +22,9 @@ std::string shotPopups();
 /// picture is taken.
 bool openPopupForShot(engine::Engine& engine, const ShotSettings& settings, std::string* error, std::shared_ptr<void>* keep);
 
+/// The pictures' player who has played a while: two achievements won, and a few scores on both
+/// leaderboards (the game services signed in first).
+void unlockShotAchievements();
+void submitShotScores();
+
 }  // namespace runners

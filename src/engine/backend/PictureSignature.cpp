@@ -155,7 +155,7 @@ std::uint64_t pictureSignature(Engine& engine) {
         h.add(t->shadowOffset);
     }
     // The open text entry is drawn as a panel over the frame.
-    if (auto entry = Input::of(engine).textEntry(); entry && !entry->shownByScreen) {
+    if (auto entry = Input::of(engine).textEntryToDraw()) {
         h.add(true);
         h.add(entry->text);
     }

@@ -127,6 +127,11 @@ std::shared_ptr<TextEntry> Input::openTextEntry(std::string initialText) {
 
 std::shared_ptr<TextEntry> Input::textEntry() const { return entry_ && entry_->active_ ? entry_ : nullptr; }
 
+std::shared_ptr<TextEntry> Input::textEntryToDraw() const {
+    auto entry = textEntry();
+    return entry && !entry->shownByScreen ? entry : nullptr;
+}
+
 void Input::typeText(std::string_view utf8) {
     if (auto e = textEntry()) e->text += utf8;
 }

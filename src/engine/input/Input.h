@@ -78,6 +78,9 @@ public:
     std::shared_ptr<TextEntry> openTextEntry(std::string initialText = {});
     /// The open text entry, or null.
     std::shared_ptr<TextEntry> textEntry() const;
+    /// The open text entry when the window draws what is typed over the frame (its screen does
+    /// not show it itself), or null.
+    std::shared_ptr<TextEntry> textEntryToDraw() const;
 
     // ---- Raw events, from the backend or a test, between frames ----
     /// Pointer ids are the caller's (mouse, each finger); they do not show in Touch.

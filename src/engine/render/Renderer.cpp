@@ -1143,8 +1143,7 @@ struct Renderer::Impl {
 
     void drawGui(Engine& engine, int w, int h) {
         const auto& cmds = GuiFrame::of(engine).commands(engine.time().frameCount);
-        std::shared_ptr<TextEntry> entry = Input::of(engine).textEntry();
-        if (entry && entry->shownByScreen) entry = nullptr;
+        std::shared_ptr<TextEntry> entry = Input::of(engine).textEntryToDraw();
         if ((cmds.empty() && !entry) || !programReady()) return;
         guiOverPicture = true;
         glViewport(0, 0, w, h);

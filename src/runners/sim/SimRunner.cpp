@@ -157,7 +157,6 @@ Summary summarize(const std::vector<GameResult>& results, double wallSeconds) {
         if (!r.finished) {
             ++s.unfinished;
             ++s.unfinishedBy[r.reason];
-            if (r.reason == "stuck") ++s.stuck;
             continue;
         }
         ++s.finished;
@@ -242,7 +241,11 @@ std::string summaryJson(const Summary& s, const RunSettings& settings) {
     out += ",\"unfinished\":";
     appendJsonNumber(out, s.unfinished);
     out += ",\"stuck\":";
-    appendJsonNumber(out, s.stuck);
+    {
+        // No change of state for a long time.
+        const auto stuck = s.unfinishedBy.find("stuck");
+        appendJsonNumber(out, stuck == s.unfinishedBy.end() ? 0 : stuck->second);
+    }
     out += ",\"rounds_median\":" + fixed(s.roundsMedian, 1);
     out += ",\"rounds_p90\":";
     appendJsonNumber(out, s.roundsP90);

@@ -33,7 +33,6 @@ struct Summary {
     int finished = 0;
     int unfinished = 0;
     std::map<std::string, int> unfinishedBy;  ///< the unfinished games by the reason they stopped
-    int stuck = 0;  ///< among the unfinished: no change of state for a long time
     double roundsMedian = 0;
     int roundsP90 = 0;
     std::map<std::string, int> winsBySeat;
