@@ -21,12 +21,15 @@ run: build
 	@./build/bin/tycoon $(ARGS); status=$$?; \
 	if [ $$status -eq 69 ]; then ./build/bin/tycoon sim --games 1 --verbose; else exit $$status; fi
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer. Mesa's
-# shader disk cache is off under the sanitizers: its writer thread, busy when a picture test ends,
-# made LeakSanitizer's stop-the-world tracer crash ("Tracer caught signal 11") with no leak.
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# sanitizers' __tls_get_addr hook is off: up to GCC 13 it takes a thread-local block that malloc
+# happened to place 16 bytes into a page for the header of a glibc older than 2.25 and reads a
+# made-up range from before it; LeakSanitizer's tracer then crashed scanning it ("Tracer caught
+# signal 11") at the end of a GL test now and then, with no leak. Reproduced with
+# ASAN_OPTIONS=verbosity=2 ("glibc >=2.19 suspected" just before the crash).
 test: build build-asan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 TYCOON_KILL_TEST_STRIDE=600 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 TYCOON_SIM_TEST_GAMES=2 TYCOON_KILL_TEST_STRIDE=600 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
