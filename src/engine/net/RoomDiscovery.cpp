@@ -151,6 +151,12 @@ bool isRoomServiceAddress(const std::string& text) { return wire::parseAddress(t
 
 RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<HostedRoomService> alreadyHosted) {
     RoomServiceFound found;
+    const auto joining = [&found](const RoomAnnouncement& heard) {
+        found.address = heard.address;
+        found.name = heard.name;
+        found.source = RoomServiceSource::LocalNetwork;
+        return std::move(found);
+    };
     if (!search.address.empty()) {
         found.hosted = std::move(alreadyHosted);
         if (!wire::parseAddress(search.address)) {
@@ -173,10 +179,7 @@ RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<Hoste
         if (!finder.listening()) log::warning("room search: " + finder.problem());
         if (auto heard = finder.wait(search.listenFor)) {
             log::info("room search: found \"" + heard->name + "\" at " + heard->address);
-            found.address = heard->address;
-            found.name = heard->name;
-            found.source = RoomServiceSource::LocalNetwork;
-            return found;
+            return joining(*heard);
         }
     }
     auto hosted = std::make_unique<HostedRoomService>();
@@ -186,6 +189,16 @@ RoomServiceFound findRoomService(const RoomSearch& search, std::unique_ptr<Hoste
     try {
         hosted->server = std::make_unique<RoomServer>(options);
     } catch (const std::exception&) {
+        // The usual port is taken, most often by a game on this machine that began hosting while
+        // this one listened (two started together both hear nothing): its announcements come
+        // within a period, and both games meet in its service rather than hosting two.
+        if (search.hostPort != 0) {
+            RoomFinder finder(search.discoveryPort);
+            if (auto heard = finder.wait(3 * kAnnounceEvery)) {
+                log::info("room search: port " + std::to_string(search.hostPort) + " taken, found \"" + heard->name + "\" at " + heard->address);
+                return joining(*heard);
+            }
+        }
         try {
             options.port = 0;  // the usual port is taken (another service): any free one
             hosted->server = std::make_unique<RoomServer>(options);

@@ -18,6 +18,12 @@ std::uint16_t freeUdpPort() {
     return s.local_endpoint().port();
 }
 
+std::uint16_t freeTcpPort() {
+    asio::io_context ioc;
+    asio::ip::tcp::acceptor a(ioc, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    return a.local_endpoint().port();
+}
+
 engine::RoomSearch loopbackSearch(std::uint16_t discoveryPort) {
     engine::RoomSearch search;
     search.discoveryPort = discoveryPort;
@@ -102,6 +108,27 @@ TEST(RoomDiscovery, TheFirstGameHostsAndTheSecondFindsIt) {
     b.client.connect(second.address);
     ASSERT_TRUE(pumpUntil({&a.client, &b.client}, [&] { return b.client.inRoom() && a.client.players().size() == 2; }));
     EXPECT_EQ(b.client.room()->name, a.client.room()->name);
+}
+
+// Two games started together both hear nothing while they listen; the one that then finds the
+// usual port taken hears the other's announcement and joins it rather than hosting a second.
+TEST(RoomDiscovery, TwoGamesStartedTogetherMeetInTheServiceOfTheOneThatTookThePort) {
+    engine::RoomSearch search = loopbackSearch(freeUdpPort());
+    search.hostPort = freeTcpPort();
+    auto first = engine::findRoomService(search);
+    ASSERT_EQ(first.source, engine::RoomServiceSource::Hosted) << first.problem;
+    ASSERT_EQ(first.address, "ws://127.0.0.1:" + std::to_string(search.hostPort));
+    search.listenFor = 0ms;  // it listened while the first had not announced yet
+    auto second = engine::findRoomService(search);
+    EXPECT_EQ(second.source, engine::RoomServiceSource::LocalNetwork);
+    EXPECT_EQ(second.address, first.address);
+    EXPECT_FALSE(second.hosted);
+
+    // The port taken by something that announces nothing: a service of its own on another port.
+    search.discoveryPort = freeUdpPort();
+    auto third = engine::findRoomService(search);
+    ASSERT_EQ(third.source, engine::RoomServiceSource::Hosted) << third.problem;
+    EXPECT_NE(third.address, first.address);
 }
 
 // connectUsingSettings does the same from the network thread, the frames going on meanwhile.
