@@ -319,10 +319,12 @@ TEST(MenuScene, TheHomePagesPicturesKeepTheirSizeUnderTheMouseAndWhenPressed) {
         m.hb.runFrames(12);
         EXPECT_NEAR(picture->transform().lossyScale().x / rest, 1.04f, 0.01f) << "under the mouse";
         input.pointerLeave();
+        // The press opens the button's choice, which locks the input: behind it the button rests
+        // rather than staying dipped while the choice is open.
         input.pointerDown(++m.finger, on);
         m.hb.runFrames(12);
-        EXPECT_NEAR(picture->transform().lossyScale().x / rest, 0.95f, 0.01f) << "held";
-        // The press opens the button's choice; once that closes, the button is at rest again.
+        EXPECT_TRUE(m.menu().popups.countrySelrctorPopup->activeSelf() || m.menu().popups.characterSelrctorPopup->activeSelf());
+        EXPECT_NEAR(picture->transform().lossyScale().x / rest, 1.0f, 0.01f) << "held, behind the choice";
         input.pointerUp(m.finger, on);
         m.hb.runFrames(2);
         m.menu().popups.countrySelrctorPopup->setActive(false);

@@ -30,7 +30,10 @@ void ButtonLookScript::start() {
 void ButtonLookScript::update() {
     const std::string& name = gameObject().name;
     float target = 0.0f;
-    if (InputManager::clickedHoldedObject() == name || InputManager::clickedButton() == name) target = -1.0f;
+    // A locked input manager keeps the touch that opened a popup; nothing under it is pressed or
+    // hovered meanwhile, so the buttons rest.
+    if (InputManager::isLocked()) target = 0.0f;
+    else if (InputManager::clickedHoldedObject() == name || InputManager::clickedButton() == name) target = -1.0f;
     else if (InputManager::hoveredObject() == name) target = 1.0f;
     if (state_ == target) return;
     const float step = std::min(1.0f, kRate * std::max(engine().time().unscaledDeltaTime, 0.0f));

@@ -1,5 +1,5 @@
 // A button of the game scene answers the mouse: it lights up under a resting mouse, dips while
-// held, and settles back; once settled it changes nothing, so the window draws no new picture.
+// held (not while a popup has locked the input), and settles back; once settled it changes nothing, so the window draws no new picture.
 #include <gtest/gtest.h>
 
 #include "engine/backend/HeadlessBackend.h"
@@ -44,6 +44,9 @@ TEST(ButtonLook, LightsUnderTheMouseDipsWhileHeldAndThenDrawsNothingNew) {
         {"mouse elsewhere", [&] { input.pointerHover(off); }, 0.0f},
         {"mouse over it again", [&] { input.pointerHover(on); }, 1.0f},
         {"held", [&] { input.pointerLeave(); input.pointerDown(1, on); }, -1.0f},
+        // A popup the press opened locks the input: the button behind it rests.
+        {"held while a popup locks the input", [&] { tycoon::InputManager::isLocked() = true; }, 0.0f},
+        {"held once the popup has gone", [&] { tycoon::InputManager::isLocked() = false; }, -1.0f},
         {"let go and the mouse gone", [&] { input.pointerUp(1, on); }, 0.0f},
     };
     for (const auto& s : steps) {
