@@ -86,6 +86,11 @@ constexpr QuickMessage kQuickMessages[] = {
     {RemoteCall::customMessage, nullptr, false, 1.0f},
 };
 
+bool isQuickMessage(const std::string& name) {
+    const auto call = findRemoteCall(name);
+    return call && std::any_of(std::begin(kQuickMessages), std::end(kQuickMessages), [&](const QuickMessage& q) { return q.call == *call; });
+}
+
 }  // namespace
 
 OnlineController::OnlineController() {
@@ -564,6 +569,12 @@ void OnlineController::roomCall(int sender, const std::string& name, const std::
     call.sender = sender;
     call.name = name;
     call.args = args;
+    // A quick message changes nothing in the game: it shows when it comes, not behind a move
+    // that is still being replayed here.
+    if (isQuickMessage(name)) {
+        applyCall(call);
+        return;
+    }
     inbox_.push_back(std::move(call));
     pump();
 }
@@ -583,15 +594,18 @@ void OnlineController::pump() {
             applyMasterSwitched(call.player);
             continue;
         }
-        if (const std::string why = refusal(call.sender, call.name, call.args); !why.empty()) {
-            ++counts_.refused;
-            engine::log::warning("online: call " + cleanText(call.name) + " from player " + std::to_string(call.sender) +
-                                 " ignored: " + why);
-            EventLog::emit("online_refused", getPawnIdByPlayerNumber(call.sender), {{"call", cleanText(call.name)}, {"why", why}});
-            continue;
-        }
-        apply(call.name, call.args);
+        applyCall(call);
     }
+}
+
+void OnlineController::applyCall(const Received& call) {
+    if (const std::string why = refusal(call.sender, call.name, call.args); !why.empty()) {
+        ++counts_.refused;
+        engine::log::warning("online: call " + cleanText(call.name) + " from player " + std::to_string(call.sender) + " ignored: " + why);
+        EventLog::emit("online_refused", getPawnIdByPlayerNumber(call.sender), {{"call", cleanText(call.name)}, {"why", why}});
+        return;
+    }
+    apply(call.name, call.args);
 }
 
 engine::Routine OnlineController::pumpEveryFrame() {

@@ -159,6 +159,8 @@ private:
         std::vector<MessageArg> args;
         engine::RoomPlayer player;
     };
+    /// Applies one call, or refuses it (logged and counted) when its sender may not make it.
+    void applyCall(const Received& call);
     void applyLeft(const engine::RoomPlayer& player);
     void applyMasterSwitched(const engine::RoomPlayer& newMaster);
     std::deque<Received> inbox_;

@@ -99,7 +99,7 @@ struct QuickMessages : ::testing::Test {
         return *on(device, [&] { return PawnController::getPlayer(seat)->infoPanel->messageText; });
     }
     // Frames until every device has shown a line on the panel of seat, for a few seconds at
-    // most. Not all at once: a device replaying a move shows it behind the move, and a line
+    // most. Not all in one frame: each device shows it when the call arrives there, and a line
     // keeps its text once it hides.
     bool shownEverywhere(int seat) {
         bool seen[3] = {false, false, false};
@@ -202,6 +202,24 @@ TEST_F(QuickMessages, TypingThatLeavesNothingSendsNothing) {
     EXPECT_FALSE(page(0)->activeSelf());
     for (int frames = 0; frames < 30; ++frames) ASSERT_TRUE(table.step());
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(line(i, 0).gameObject().activeSelf()) << "device " << i;
+}
+
+// A message changes nothing in the game, so it does not wait behind a move another device is
+// still replaying.
+TEST_F(QuickMessages, AMessageShowsAtOnceOnADeviceStillReplayingAMove) {
+    const auto replaying = [&] { return on(1, [] { return OnlineController::instance()->isHoldingCalls(); }); };
+    const auto free = [&] { return on(0, [] { return !tycoon::GameMenuController::instance()->isPopupActive(); }); };
+    for (int frames = 0; frames < 20000 && !(replaying() && free()); ++frames) ASSERT_TRUE(table.step());
+    ASSERT_TRUE(replaying() && free());
+    press("MessageButton1");
+    press("MessagesMenu_BellButton");
+    bool shownWhileReplaying = false;
+    for (int frames = 0; frames < 30 && !shownWhileReplaying; ++frames) {
+        ASSERT_TRUE(table.step());
+        shownWhileReplaying = line(1, 0).gameObject().activeSelf() && replaying();
+    }
+    EXPECT_TRUE(shownWhileReplaying);
+    EXPECT_EQ(shown(1, 0), "@PLAYER2 Проснись!");
 }
 
 TEST_F(QuickMessages, ATypedTextTravelsCleanAndBounded) {
