@@ -510,7 +510,9 @@ void GameMenuController::auctionStartedElsewhere(int starter, int landId) {
 void GameMenuController::auctionBidElsewhere(int seat, int bid) {
     AuctionMenuScript* auction = AuctionMenuScript::find();
     if (auction && auction->isActiveAndEnabled()) auction->startBid(seat, bid, 0);
-    else engine::log::warning("online: a bid of seat " + std::to_string(seat) + " with no auction open");
+    // Most often a bid sent just before the master's close reached its sender: nothing to apply,
+    // and nothing wrong.
+    else engine::log::info("online: a bid of seat " + std::to_string(seat) + " came with no auction open here: ignored");
 }
 
 void GameMenuController::closeTradeComposer() {
